@@ -1,6 +1,6 @@
 # One command for each job on a fresh Debian machine:
 #   make test   installs what is missing, builds, runs every test
-#   make run    builds and starts the game
+#   make run    builds what the game needs and starts it
 #   make bench  builds and runs the benchmarks
 #   make fuzz   builds the fuzz targets with clang and runs each a while
 BUILD ?= build
@@ -31,7 +31,10 @@ build: configure
 test: build
 	@cd $(BUILD) && GTEST_SHUFFLE=1 ctest --output-on-failure -j $(JOBS) -R '$(TESTS)' $(if $(EXCLUDE),-E '$(EXCLUDE)')
 
-run: build
+# Only the program, the crash reporter it starts after a fault, and the
+# art, sounds and data it loads: none of the tests or benchmarks.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target QuorbSwap CrashReporter game_assets
 	@cd $(BUILD)/bin && ./QuorbSwap
 
 bench: configure

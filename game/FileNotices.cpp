@@ -222,10 +222,29 @@ String FileNotices::TakeReason(const String& path)
     return String((InSentence(FolderNamed(blocked)) + " could not be opened").c_str());
 }
 
+// A save moved aside is named by its new name in the same folder; one that
+// could not be moved is written over by the new game's first save.
+String FileNotices::DamagedTextOf(const String& path, const String& keptAs) const
+{
+    std::string name;
+    NameInData(Platform::Files::Resolve(path.CStr()), name);
+    const std::string kept = keptAs.IsEmpty()
+                                 ? "It could not be kept, and a new game starts in its place."
+                                 : "It is kept as \"" + LastNameOf(keptAs.CStr()) + "\", and a new game starts.";
+    return String((WhatItHolds(name) + " could not be loaded: it is damaged. " + kept).c_str());
+}
+
+void FileNotices::TellDamaged(const String& path, const String& keptAs)
+{
+    const String text = DamagedTextOf(path, keptAs);
+    const std::lock_guard<std::mutex> held(lock);
+    damaged.push_back(text);
+}
+
 bool FileNotices::HasPending()
 {
     const std::lock_guard<std::mutex> held(lock);
-    return !pending.empty();
+    return !pending.empty() || !damaged.empty();
 }
 
 // The message box runs the application's updates while it waits: showing
@@ -235,17 +254,30 @@ void FileNotices::ShowPending()
     if (showing)
         return;
     showing = true;
-    for (;;) {
-        FileProblems::Problem next;
-        {
-            const std::lock_guard<std::mutex> held(lock);
-            if (pending.empty())
-                break;
-            next = pending.front();
-            pending.erase(pending.begin());
-        }
-        const bool read = next.act == FileProblems::Act::Read;
-        InfoDialog message(InfoDialogKind::Message, read ? "Could Not Read!" : "Could Not Save!", TextOf(next));
-    }
+    String caption;
+    String text;
+    while (TakeNext(caption, text))
+        InfoDialog message(InfoDialogKind::Message, caption, text);
     showing = false;
+}
+
+// The files that could not be read or written first, then the damaged
+// saves. The text is made out of the lock: it reads the data folder.
+bool FileNotices::TakeNext(String& caption, String& text)
+{
+    std::unique_lock<std::mutex> held(lock);
+    if (!pending.empty()) {
+        const FileProblems::Problem next = pending.front();
+        pending.erase(pending.begin());
+        held.unlock();
+        caption = next.act == FileProblems::Act::Read ? "Could Not Read!" : "Could Not Save!";
+        text = TextOf(next);
+        return true;
+    }
+    if (damaged.empty())
+        return false;
+    caption = "Could Not Load!";
+    text = damaged.front();
+    damaged.erase(damaged.begin());
+    return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // What the player is told of the files of theirs, in the data folder, that
-// could not be read or written: one message in the game's message box for
-// each, in words a player understands, shown when nothing else holds the
-// screen.
+// could not be read or written, and of a saved game found damaged: one
+// message in the game's message box for each, in words a player
+// understands, shown when nothing else holds the screen.
 
 #include "app/FileProblems.h"
 #include "app/String.h"
@@ -32,6 +32,12 @@ class FileNotices
     // told (it is told so, as part of the caller's own message) or it is
     // kept because it, or the folder it is in, could not be read.
     String TakeReason(const String& path);
+    // The message of a saved game refused as damaged: what it holds, the
+    // name it is kept under (keptAs, empty when it could not be moved
+    // aside) and that a new game starts.
+    String DamagedTextOf(const String& path, const String& keptAs) const;
+    // Tells that message with the others.
+    void TellDamaged(const String& path, const String& keptAs);
     // Shows the problems not yet told, one message each; nothing while it
     // shows one already.
     void ShowPending();
@@ -39,6 +45,8 @@ class FileNotices
 
   private:
     void Add(const FileProblems::Problem& problem);
+    // The next message to be shown and its caption; false when none is.
+    bool TakeNext(String& caption, String& text);
     bool NameInData(const std::string& path, std::string& name) const;
     // The folder, for the player: "Ann's folder", "The players' folder".
     std::string FolderNamed(const std::string& folder) const;
@@ -46,5 +54,6 @@ class FileNotices
     const String& dataFolder;
     std::mutex lock;
     std::vector<FileProblems::Problem> pending;
+    std::vector<String> damaged; // the messages of damaged saves, to be shown
     bool showing = false;
 };

@@ -411,7 +411,9 @@ bool Game::Load()
 
 // The fresh game that follows would be saved over a file it could not read,
 // and a file refused by a fault of the check would be lost for good: it is
-// moved aside first, replacing one moved aside before.
+// moved aside first, replacing one moved aside before. The player is told
+// in the message box, once the screen is free: a game started from the
+// desktop has no terminal, and the game switches the session log off.
 void Game::KeepDamagedSave(const String& path)
 {
     if (Platform::Files::Exists(path.CStr()) == Platform::Files::Presence::Missing)
@@ -422,11 +424,10 @@ void Game::KeepDamagedSave(const String& path)
         moved ? String::StringFormat("it is kept as %s", aside.CStr()) : String("it could not be kept");
     const String warning = String::StringFormat(
         "WARNING: the saved game %s is damaged and was not loaded; %s", path.CStr(), kept.CStr());
-    // The game switches the session log off: a player started from a
-    // terminal sees the warning there.
     std::fprintf(stderr, "%s\n", warning.CStr());
     if (theConsole != nullptr)
         theConsole->Printf("%s", warning.CStr());
+    application->fileNotices.TellDamaged(path, moved ? aside : String());
 }
 
 void Game::DeleteSave()

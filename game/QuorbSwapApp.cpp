@@ -204,9 +204,9 @@ void QuorbSwapApp::SetActive(bool isActive)
         game->SetPaused(1);
 }
 
-// The player's files that could not be read or written are told once the
-// message box's art is there, when no switch or menu holds the screen; a
-// level being played waits meanwhile.
+// The player's files that could not be read or written, and a saved game
+// found damaged, are told once the message box's art is there, when no
+// switch or menu holds the screen; a level being played waits meanwhile.
 void QuorbSwapApp::Update()
 {
     App::Update();

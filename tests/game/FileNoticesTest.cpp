@@ -78,8 +78,8 @@ TEST(FileNoticesTest, AFolderThatCannotBeSearchedIsToldAsTheFolder)
 }
 
 // Every message of a file of the player's, of the longest player's name
-// there may be, for every reason a read or a write can fail, ends above
-// the message box's button.
+// there may be, for every reason a read or a write can fail, and of a save
+// found damaged, kept aside or not, ends above the message box's button.
 TEST(FileNoticesTest, EveryMessageEndsAboveTheButton)
 {
     const char* programFolder = std::getenv("QS_PROGRAM_DIR");
@@ -112,6 +112,12 @@ TEST(FileNoticesTest, EveryMessageEndsAboveTheButton)
                     EXPECT_LT(BelowButtonsTop(font, text), 0.0f) << text.CStr();
                 }
             }
+        }
+        for (const std::string& keptAs : {path + ".damaged", std::string()}) {
+            if (!path.ends_with(".sav"))
+                continue;
+            const String text = notices.DamagedTextOf(path.c_str(), keptAs.c_str());
+            EXPECT_LT(BelowButtonsTop(font, text), 0.0f) << text.CStr();
         }
     }
 }

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -135,6 +137,85 @@ TEST(MainMenuTest, EveryButtonDoesItsJob)
     EXPECT_TRUE(onlySpeedEnabled);
     EXPECT_TRUE(resumedSpeed);
     EXPECT_TRUE(exited);
+}
+
+// A Casual save cut short, resumed through the menus, is told in the
+// message box as a save that cannot be read is, once the switch to the game
+// is over: the name it is kept under, or that it could not be kept (a
+// folder at that name), and that a new game starts. The new game waits
+// under the box and plays once it is closed.
+TEST(MainMenuTest, ResumingADamagedSaveTellsItAndStartsANewGame)
+{
+    const struct
+    {
+        const char* what;
+        bool folderAside;
+        const char* told;
+    } cases[] = {
+        {"kept aside", false,
+         "Tester's saved Casual game (\"casual.sav\") could not be loaded: it is damaged. It is kept as "
+         "\"casual.sav.damaged\", and a new game starts."},
+        {"a folder at the name it would be kept under", true,
+         "Tester's saved Casual game (\"casual.sav\") could not be loaded: it is damaged. It could not be kept, "
+         "and a new game starts in its place."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameAppHarness harness;
+        ScriptedQuorbSwapApp& app = harness.Start();
+        app.updateLimit = kUpdateLimit;
+        std::filesystem::path save;
+        std::uintmax_t cutTo = 0;
+        std::string told;
+        float belowButtons = 0.0f;
+        bool overAFreshWaitingGame = false;
+        bool playsOnceClosed = false;
+        app.When([&] { return Settled(app); }, [&] {
+            EnterMainMenu(app);
+            app.gameMode = GameMode::Casual;
+            app.resumeGame = false;
+            app.GoToGame(false);
+        });
+        // The game left on its first update is saved whole, then cut short.
+        app.When([&] { return app.game != nullptr && app.game->board != nullptr; }, [&] {
+            save = Platform::Files::Resolve(app.game->GetSavePath().CStr());
+            app.GoToMainMenu(false);
+            cutTo = std::filesystem::file_size(save) / 2;
+            std::filesystem::resize_file(save, cutTo);
+            if (c.folderAside)
+                std::filesystem::create_directory(save.string() + ".damaged");
+        });
+        app.When([&] { return OnMenu(app); }, [&] { app.ClickOn(app.mainMenu->resumeButton); });
+        app.When([&] { return Top<GamePicker>(app) != nullptr; },
+                 [&] { app.ClickOn(Top<GamePicker>(app)->casualButton); });
+        // The box opens in the update that ends the switch: a game on screen
+        // without it has told nothing.
+        app.When([&] { return Top<InfoDialog>(app) != nullptr || (Settled(app) && app.game != nullptr); }, [&] {
+            InfoDialog* message = Top<InfoDialog>(app);
+            if (message == nullptr)
+                return;
+            told = message->text.CStr();
+            belowButtons = BelowButtonsTop(message->font, message->text);
+            Game* game = app.game;
+            overAFreshWaitingGame = app.transition == nullptr && game != nullptr && game->board != nullptr &&
+                                    game->level == 1 && game->score == 0 && game->IsPaused();
+            app.ClickOn(message->okButton);
+        });
+        app.When([&] { return Settled(app) && Top<InfoDialog>(app) == nullptr; }, [&] {
+            playsOnceClosed = app.game != nullptr && !app.game->IsPaused();
+            app.Quit();
+        });
+        harness.RunAndClose();
+        EXPECT_EQ(told, c.told);
+        EXPECT_LT(belowButtons, 0.0f) << "the message runs under its button";
+        EXPECT_TRUE(overAFreshWaitingGame);
+        EXPECT_TRUE(playsOnceClosed);
+        const std::filesystem::path aside = save.string() + ".damaged";
+        if (c.folderAside)
+            EXPECT_TRUE(std::filesystem::is_directory(aside));
+        else
+            EXPECT_EQ(std::filesystem::file_size(aside), cutTo);
+    }
 }
 
 // Each case starts on the main menu with the saves given, clicks new game,
