@@ -307,6 +307,16 @@ def refusing(program_dir, desktop):
     check(requests == 0, f"full screen: neither screen saver iconifies the game ({requests} requests within "
                          f"{span:.1f} s, ten times the windowed game's {latency:.2f} s)")
     subprocess.run(["xset", "s", "reset"], check=True)
+    # A sleep forced through in full screen is refused by the game, which
+    # lets its delay go all the same, and takes it again on waking.
+    desktop.sleep(True)
+    check(wait_until("the delay let go", lambda: not desktop.inhibitors("delay"), timeout=60, or_last=True),
+          "full screen: a sleep forced through lets the delay go")
+    desktop.sleep(False)
+    check(wait_until("the delay taken again", lambda: desktop.inhibitors("delay"), timeout=60, or_last=True),
+          "full screen: the delay is taken again on waking")
+    _, requests = watch.within(span)
+    check(requests == 0, "full screen: the sleep does not iconify the game")
     game.xdo("key", "--window", game.window, "alt+Return")
     check(wait_until("the block let go", lambda: not desktop.inhibitors("block"), timeout=60, or_last=True),
           "window again: the block is let go")
