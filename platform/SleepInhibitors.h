@@ -31,11 +31,7 @@ class SleepInhibitors
     // The sleep announced may go ahead: the delay is let go.
     void Ready();
 
-    enum class Mode
-    {
-        Delay,
-        Block
-    };
+    enum class Mode { Delay, Block };
     // The bus's answers and signals.
     void Taken(sd_bus_message* reply, Mode mode);
     void Prepare(sd_bus_message* signal);

@@ -13,13 +13,7 @@ namespace {
 namespace Msg = Platform::Message;
 namespace Power = Platform::PowerEvent;
 
-enum class State
-{
-    Window,
-    Loading,
-    ModeSwitch,
-    FullScreen
-};
+enum class State { Window, Loading, ModeSwitch, FullScreen };
 
 struct Outcome
 {
@@ -52,11 +46,24 @@ TEST(AppWindowPower, PowerAndScreenSaverMessagesActOnlyInALoadedWindow)
         {"suspend while loading", Msg::PowerBroadcast, Power::Suspend, State::Loading, false, kNothing},
         {"suspend in a mode switch", Msg::PowerBroadcast, Power::Suspend, State::ModeSwitch, false, kNothing},
         {"suspend in full screen", Msg::PowerBroadcast, Power::Suspend, State::FullScreen, false, kNothing},
-        {"resume", Msg::PowerBroadcast, Power::ResumeAutomatic, State::Window, true, {false, false, false, false}},
-        {"resume in full screen", Msg::PowerBroadcast, Power::ResumeAutomatic, State::FullScreen, true, kStillMinimized},
-        {"battery low", Msg::PowerBroadcast, Power::BatteryLow, State::Window, false, {false, false, false, true}},
-        {"battery low while loading", Msg::PowerBroadcast, Power::BatteryLow, State::Loading, false, kNothing},
-        {"battery low in full screen", Msg::PowerBroadcast, Power::BatteryLow, State::FullScreen, false, kNothing},
+        {"resume",
+         Msg::PowerBroadcast,
+         Power::ResumeAutomatic,
+         State::Window,
+         true,
+         {false, false, false, false}},
+        {"resume in full screen", Msg::PowerBroadcast, Power::ResumeAutomatic, State::FullScreen, true,
+         kStillMinimized},
+        {"battery low",
+         Msg::PowerBroadcast,
+         Power::BatteryLow,
+         State::Window,
+         false,
+         {false, false, false, true}},
+        {"battery low while loading", Msg::PowerBroadcast, Power::BatteryLow, State::Loading, false,
+         kNothing},
+        {"battery low in full screen", Msg::PowerBroadcast, Power::BatteryLow, State::FullScreen, false,
+         kNothing},
         {"another power event", Msg::PowerBroadcast, 10, State::Window, false, kNothing},
         {"screen saver", Msg::SysCommand, screenSave, State::Window, false, {false, true, true, false}},
         {"screen saver while loading", Msg::SysCommand, screenSave, State::Loading, false, kNothing},
@@ -77,8 +84,8 @@ TEST(AppWindowPower, PowerAndScreenSaverMessagesActOnlyInALoadedWindow)
         bool deactivated = false;
         Platform::WindowMessage message;
         while (app.window->PollMessage(message))
-            deactivated = deactivated ||
-                          (message.message == Msg::Activate && message.wParam == Platform::Activation::Inactive);
+            deactivated = deactivated || (message.message == Msg::Activate &&
+                                          message.wParam == Platform::Activation::Inactive);
         EXPECT_EQ(app.minimized, c.expected.minimized) << c.what;
         EXPECT_EQ(deactivated, c.expected.windowMinimized) << c.what;
         EXPECT_EQ(theGraphics.mInvalidated, c.expected.invalidated) << c.what;

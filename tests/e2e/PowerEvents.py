@@ -31,7 +31,8 @@ import time
 
 import dbus
 
-from gamedriver import DEADLINE, Game, temporary_data_home, wait_until
+from gamedriver import DEADLINE, BoardView, Game, _Event, temporary_data_home, unlike, wait_until
+from PlayThrough import MAIN_NEW_GAME, PICK_CASUAL, TITLE_PLAY, TUTORIAL_OK, play_button, tutorial_shown
 
 LOGIN = "org.freedesktop.login1"
 LOGIN_OBJECT = "/org/freedesktop/login1"
@@ -157,22 +158,13 @@ class Desktop:
 
 
 # -- what the X server sees of the game --------------------------------------
-class _Any(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-
-class _Event(ctypes.Union):
-    _fields_ = [("any", _Any), ("pad", ctypes.c_long * 24)]
-
-
 class XWatch:
     """On a connection of its own: the requests to iconify a window (the
     WM_CHANGE_STATE message a window manager would act on, seen on the root
-    window) and the drawing on the game's window (the DAMAGE extension)."""
+    window) and the drawing on the screen (the DAMAGE extension), where the
+    game is all that draws."""
 
-    def __init__(self, window):
+    def __init__(self):
         x = ctypes.CDLL(ctypes.util.find_library("X11"))
         damage = ctypes.CDLL(ctypes.util.find_library("Xdamage"))
         x.XOpenDisplay.restype = ctypes.c_void_p
@@ -195,7 +187,9 @@ class XWatch:
         if not damage.XDamageQueryExtension(self.display, ctypes.byref(base), ctypes.byref(error)):
             raise RuntimeError("the X server has no DAMAGE extension")
         self.damage_event = base.value
-        damage.XDamageCreate(self.display, int(window), 0)  # every drawing reported
+        # Every drawing on the screen reported: the game's window and any
+        # made anew in its place.
+        damage.XDamageCreate(self.display, x.XDefaultRootWindow(self.display), 0)
         x.XSync(self.display, 0)
         self.iconify_requests = 0
         self.frames = 0
@@ -204,9 +198,10 @@ class XWatch:
         event = _Event()
         while self.x.XPending(self.display):
             self.x.XNextEvent(self.display, ctypes.byref(event))
-            if event.any.type == 33 and event.any.message_type == self.change_state and event.any.data[0] == 3:
+            message = event.client  # the type comes first in every event
+            if message.type == 33 and message.message_type == self.change_state and message.data[0] == 3:
                 self.iconify_requests += 1
-            elif event.any.type == self.damage_event:
+            elif message.type == self.damage_event:
                 self.frames += 1
         return self
 
@@ -231,12 +226,6 @@ class XWatch:
         return self.frames - frames, self.iconify_requests - requests
 
 
-def play_button(picture):
-    """The title's play button, green once loading is done."""
-    r, g, b = picture.mean_at(290, 330, 510, 380)
-    return g > r + 15 and g > b + 15
-
-
 def started(program_dir, name):
     game = Game(program_dir, temporary_data_home(), name=name)
     game.start()
@@ -247,6 +236,19 @@ def loaded(game):
     game.wait_for("title", play_button)
 
 
+def held(desktop, mode, wanted=True):
+    """Whether the game holds an inhibitor of that mode (or, wanted false,
+    holds none) once it has taken (let go of) it, within the deadline."""
+    return wait_until(f"a {mode} inhibitor {'held' if wanted else 'let go'}",
+                      lambda: bool(desktop.inhibitors(mode)) == wanted, timeout=60, or_last=True)
+
+
+def ends_normally(game, label):
+    game.close_window()
+    status = game.wait_exit()
+    check(status == 0, f"{label}: the game ends normally after (status {status})")
+
+
 def stderr_lines(game, text):
     with open(game.output_path(), errors="replace") as f:
         return [line for line in f if text in line]
@@ -255,20 +257,20 @@ def stderr_lines(game, text):
 # -- the cases -------------------------------------------------------------
 def sleep_and_wake(program_dir, desktop):
     game = started(program_dir, "sleep")
-    watch = XWatch(game.window)
+    watch = XWatch()
     loaded(game)
-    wait_until("the delay inhibitor", lambda: desktop.inhibitors("delay"), timeout=60)
-    check(not desktop.inhibitors("block"), "sleep: a loaded game in a window refuses no sleep")
+    check(held(desktop, "delay"), "sleep: a loaded game holds a delay for sleep")
+    check(held(desktop, "block", False), "sleep: a loaded game in a window refuses no sleep")
     game.activate()
     baseline = watch.drawing_time()
     desktop.sleep(True)
     check(watch.wait_iconify(1), "sleep: the sleep announced has the game ask to be iconified")
-    gone = wait_until("the delay let go", lambda: not desktop.inhibitors("delay"), timeout=60, or_last=True)
+    gone = held(desktop, "delay", False)
     check(gone, "sleep: the game lets its delay go once ready for sleep")
     quiet, _ = watch.within(max(5 * baseline, 1.0))
     check(quiet <= 1, f"sleep: nothing drawn while asleep ({quiet} frames where 20 took {baseline:.2f} s before)")
     desktop.sleep(False)
-    check(wait_until("the delay taken again", lambda: desktop.inhibitors("delay"), timeout=60, or_last=True),
+    check(held(desktop, "delay"),
           "wake: the delay is taken again for the next sleep")
     # The player comes back to the window, as a window manager's restore
     # would give it the focus: the game rebuilds its devices and draws.
@@ -276,17 +278,16 @@ def sleep_and_wake(program_dir, desktop):
     before = game.xshot("woken", keep=False)
     drawn = game.xshot("woken", until=lambda p: p.difference(before) > 0.5, timeout=60, keep=False)
     check(drawn.difference(before) > 0.5 and watch.drawing_time() < 60, "wake: the game draws again")
-    game.close_window()
-    check(game.wait_exit() == 0, "sleep: the game ends normally after")
+    ends_normally(game, "sleep")
 
 
 def refusing(program_dir, desktop):
     game = started(program_dir, "refuse")
-    watch = XWatch(game.window)
+    watch = XWatch()
     loaded(game)
     check(wait_until("a block inhibitor asked for", lambda: desktop.login.logged('"block"'), timeout=60,
                      or_last=True), "loading: sleep is refused while the game loads")
-    check(wait_until("the block let go", lambda: not desktop.inhibitors("block"), timeout=60, or_last=True),
+    check(held(desktop, "block", False),
           "window: the block is let go once loaded, in a window")
     game.activate()
     start = time.monotonic()
@@ -297,40 +298,39 @@ def refusing(program_dir, desktop):
     game.click(700, 100, pause=0)
 
     game.xdo("key", "--window", game.window, "alt+Return")
-    check(wait_until("the block in full screen", lambda: desktop.inhibitors("block"), timeout=60, or_last=True),
-          "full screen: sleep is refused")
+    check(held(desktop, "block"), "full screen: sleep is refused")
     game.activate()
+    before = watch.read().iconify_requests
     subprocess.run(["xset", "s", "activate"], check=True)
     desktop.saver_active()
     span = max(10 * latency, 1.0)
-    _, requests = watch.within(span)
+    watch.within(span)
+    requests = watch.iconify_requests - before
     check(requests == 0, f"full screen: neither screen saver iconifies the game ({requests} requests within "
                          f"{span:.1f} s, ten times the windowed game's {latency:.2f} s)")
     subprocess.run(["xset", "s", "reset"], check=True)
     # A sleep forced through in full screen is refused by the game, which
     # lets its delay go all the same, and takes it again on waking.
+    before = watch.read().iconify_requests
     desktop.sleep(True)
-    check(wait_until("the delay let go", lambda: not desktop.inhibitors("delay"), timeout=60, or_last=True),
-          "full screen: a sleep forced through lets the delay go")
+    check(held(desktop, "delay", False), "full screen: a sleep forced through lets the delay go")
     desktop.sleep(False)
-    check(wait_until("the delay taken again", lambda: desktop.inhibitors("delay"), timeout=60, or_last=True),
-          "full screen: the delay is taken again on waking")
-    _, requests = watch.within(span)
-    check(requests == 0, "full screen: the sleep does not iconify the game")
+    check(held(desktop, "delay"), "full screen: the delay is taken again on waking")
+    watch.within(span)
+    requests = watch.iconify_requests - before
+    check(requests == 0, f"full screen: the sleep does not iconify the game ({requests} requests)")
     game.xdo("key", "--window", game.window, "alt+Return")
-    check(wait_until("the block let go", lambda: not desktop.inhibitors("block"), timeout=60, or_last=True),
-          "window again: the block is let go")
+    check(held(desktop, "block", False), "window again: the block is let go")
     game.activate()
     desktop.saver_active()
     check(watch.wait_iconify(2), "window: the desktop's screen saver signal has the game ask to be iconified")
     game.click(700, 100, pause=0)
-    game.close_window()
-    check(game.wait_exit() == 0, "refuse: the game ends normally after")
+    ends_normally(game, "refuse")
 
 
 def wrong_shapes(program_dir, desktop):
     game = started(program_dir, "shapes")
-    watch = XWatch(game.window)
+    watch = XWatch()
     loaded(game)
     wait_until("the game listening to the power daemon",
                lambda: desktop.power.logged(f"GetAll {DISPLAY_DEVICE}"), timeout=60)
@@ -347,27 +347,40 @@ def wrong_shapes(program_dir, desktop):
           "wrong shapes: a sleep, screen saver or battery level of another type does nothing, and the next "
           "signal is still heard")
     game.click(700, 100, pause=0)
-    game.close_window()
-    check(game.wait_exit() == 0, "wrong shapes: the game ends normally after")
+    ends_normally(game, "wrong shapes")
 
 
 def battery_low(program_dir, desktop):
+    """A Casual game in play when the battery goes low: the game quits and
+    keeps it, as a quit does."""
     desktop.set_power(POWER_OBJECT, POWER, "OnBattery", False)
     desktop.set_power(DISPLAY_DEVICE, POWER + ".Device", "WarningLevel", dbus.UInt32(1))
     game = started(program_dir, "battery")
-    loaded(game)
+    title = game.wait_for("title", play_button)
+    game.click(*TITLE_PLAY)
+    dialog = game.settled("new-profile", until=unlike(title))
+    game.type("Tester")
+    game.key("Return")
+    menu = game.settled("main-menu", until=unlike(dialog))
+    game.click(*MAIN_NEW_GAME)
+    game.settled("game-picker", until=unlike(menu))
+    game.click(*PICK_CASUAL)
+    game.wait_for("tutorial", tutorial_shown)
+    game.click(*TUTORIAL_OK, pause=1.0)
+    game.wait_for("casual", lambda p: BoardView(p).distinct_cells() >= 48)
     wait_until("the game listening to the power daemon",
                lambda: len(desktop.power.logged(f"GetAll {DISPLAY_DEVICE}")) >= 2, timeout=60)
-    # The high score lists are written as the game ends.
-    written = os.path.join(game.data_home, "KEXGames", "Quorb Swap", "Profiles")
-    lists = [os.path.join(written, name + ".hs") for name in ("Journey", "Normal", "Speed")]
+    profiles = os.path.join(game.data_home, "KEXGames", "Quorb Swap", "Profiles")
+    kept = [os.path.join(profiles, "Tester", "casual.sav")] + \
+        [os.path.join(profiles, name + ".hs") for name in ("Journey", "Normal", "Speed")]
     went_low = time.time() - 1  # the file system's times may lag a little behind
     desktop.set_power(POWER_OBJECT, POWER, "OnBattery", True)
     desktop.set_power(DISPLAY_DEVICE, POWER + ".Device", "WarningLevel", dbus.UInt32(3))
     status = game.wait_exit()
     check(status == 0, f"battery low: the game quits (status {status})")
-    saved = [os.path.basename(f) for f in lists if os.path.exists(f) and os.stat(f).st_mtime >= went_low]
-    check(len(saved) == 3, f"battery low: the game's files are written as a quit writes them ({', '.join(saved)})")
+    saved = [os.path.relpath(f, profiles) for f in kept if os.path.exists(f) and os.stat(f).st_mtime >= went_low]
+    check(len(saved) == len(kept), f"battery low: the game in play and the lists are written as a quit writes "
+                                   f"them ({', '.join(saved)})")
 
 
 def without_services(program_dir, desktop, baseline_start):
@@ -378,7 +391,7 @@ def without_services(program_dir, desktop, baseline_start):
     game = started(program_dir, "hung")
     loaded(game)
     hung_start = time.monotonic() - start
-    watch = XWatch(game.window)
+    watch = XWatch()
     game.activate()
     desktop.saver_active()
     check(watch.wait_iconify(1), "hung login manager: the screen saver is still heard")

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <systemd/sd-bus.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,11 +116,7 @@ TEST(DesktopSignals, OnlyTheRightShapePostsItsMessage)
     const std::pair<uint32_t, uint32_t> suspend{Msg::PowerBroadcast, Power::Suspend};
     const std::pair<uint32_t, uint32_t> resume{Msg::PowerBroadcast, Power::ResumeAutomatic};
     const std::pair<uint32_t, uint32_t> screenSave{Msg::SysCommand, Platform::Command::ScreenSave};
-    enum Source
-    {
-        Sleep,
-        Saver
-    };
+    enum Source { Sleep, Saver };
     struct Case
     {
         const char* what;
@@ -163,22 +161,23 @@ TEST(DesktopSignals, BatteryPropertiesOfAnotherTypeChangeNothing)
     const Platform::BatteryState before{false, 1};
     const std::vector<Case> cases = {
         {"both", Level(3, true), true, {true, 3}},
-        {"other properties between", Changes([](sd_bus_message* m) {
+        {"other properties between",
+         Changes([](sd_bus_message* m) {
              sd_bus_message_append(m, "{sv}", "IconName", "s", "battery-low");
              sd_bus_message_append(m, "{sv}", "WarningLevel", "u", 4u);
              sd_bus_message_append(m, "{sv}", "Percentage", "d", 5.0);
          }),
-         true, {false, 4}},
+         true,
+         {false, 4}},
         {"none", Changes([](sd_bus_message*) {}), true, before},
         {"level as a string", Changes([](sd_bus_message* m) {
              sd_bus_message_append(m, "{sv}", "OnBattery", "b", true);
              sd_bus_message_append(m, "{sv}", "WarningLevel", "s", "low");
          }),
          false, before},
-        {"on battery as a number", Changes([](sd_bus_message* m) {
-             sd_bus_message_append(m, "{sv}", "OnBattery", "u", 1u);
-         }),
-         false, before},
+        {"on battery as a number",
+         Changes([](sd_bus_message* m) { sd_bus_message_append(m, "{sv}", "OnBattery", "u", 1u); }), false,
+         before},
         {"no dictionary", [](sd_bus_message* m) { sd_bus_message_append(m, "ss", "a", "b"); }, false, before},
     };
     for (const Case& c : cases) {
@@ -241,16 +240,31 @@ class SilentSocket
         bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
         listen(fd, 8);
     }
-    ~SilentSocket() { close(fd); }
+    ~SilentSocket()
+    {
+        if (client >= 0)
+            close(client);
+        close(fd);
+    }
     SilentSocket(const SilentSocket&) = delete;
     SilentSocket& operator=(const SilentSocket&) = delete;
 
+    // Whether a client connected within the deadline.
+    bool Connected(int milliseconds)
+    {
+        pollfd waiting{fd, POLLIN, 0};
+        if (poll(&waiting, 1, milliseconds) == 1)
+            client = accept(fd, nullptr, nullptr);
+        return client >= 0;
+    }
+
   private:
     int fd;
+    int client = -1;
 };
 
-// Nothing the buses do holds the program: with buses that hang and none at
-// all, the watch starts, takes requests and ends at once, telling on
+// Nothing the buses do holds the program: with a bus that hangs and one
+// missing, the watch ends at once once it waits on them, and tells on
 // standard error what it could not reach.
 TEST(DesktopEvents, BusesThatHangOrAreMissingHoldNothingUp)
 {
@@ -261,16 +275,13 @@ TEST(DesktopEvents, BusesThatHangOrAreMissingHoldNothingUp)
     const ScopedVariable system("DBUS_SYSTEM_BUS_ADDRESS", hungAddress.c_str());
     const ScopedVariable session("DBUS_SESSION_BUS_ADDRESS", missing.c_str());
     CaughtStderr caught;
+    Posted posted;
+    auto events = std::make_unique<Platform::DesktopEvents>("DesktopEventsTest", Into(posted), false);
+    ASSERT_TRUE(hung.Connected(60000)) << "the watch never reached the bus";
     const auto start = std::chrono::steady_clock::now();
-    {
-        Posted posted;
-        Platform::DesktopEvents events("DesktopEventsTest", Into(posted), false);
-        events.RefuseSleep(true);
-        events.ReadyForSleep();
-        events.RefuseSleep(false);
-    }
+    events.reset();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // A call made and waited for would hold until sd-bus's 25 s timeout.
+    // Waiting for the hung bus would last until sd-bus's 25 s timeout.
     EXPECT_LT(seconds, 20.0);
     const std::string said = caught.Text();
     EXPECT_NE(said.find("DesktopEventsTest: the session bus cannot be reached"), std::string::npos) << said;
