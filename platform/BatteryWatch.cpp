@@ -71,10 +71,10 @@ void BatteryWatch::Start(sd_bus* bus)
 
 void BatteryWatch::Watch(sd_bus* bus, const char* object, const char* interface, int index)
 {
-    sd_bus_match_signal_async(bus, &slots_[index], kService, object, kProperties, "PropertiesChanged", &OnChanged,
-                              nullptr, this);
-    sd_bus_call_method_async(bus, &slots_[index + 1], kService, object, kProperties, "GetAll", &OnAll, this, "s",
-                             interface);
+    sd_bus_match_signal_async(bus, &slots_[index], kService, object, kProperties, "PropertiesChanged",
+                              &OnChanged, nullptr, this);
+    sd_bus_call_method_async(bus, &slots_[index + 1], kService, object, kProperties, "GetAll", &OnAll, this,
+                             "s", interface);
 }
 
 bool BatteryWatch::ReadProperties(sd_bus_message* message, BatteryState& state)
@@ -103,7 +103,8 @@ void BatteryWatch::Take(sd_bus_message* message, bool changed)
 
 void BatteryWatch::Unanswered(const char* why)
 {
-    TellUnreached(who_ + ": the power daemon does not answer (" + why + "): a battery running low goes unheard");
+    TellUnreached(who_ + ": the power daemon does not answer (" + why +
+                  "): a battery running low goes unheard");
 }
 
 } // namespace Platform

@@ -30,7 +30,8 @@ int MillisecondsUntil(uint64_t deadline)
         return -1;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const uint64_t nowUs = static_cast<uint64_t>(now.tv_sec) * 1000000u + static_cast<uint64_t>(now.tv_nsec) / 1000u;
+    const uint64_t nowUs =
+        static_cast<uint64_t>(now.tv_sec) * 1000000u + static_cast<uint64_t>(now.tv_nsec) / 1000u;
     if (deadline <= nowUs)
         return 0;
     const uint64_t ms = (deadline - nowUs + 999) / 1000;
@@ -161,7 +162,8 @@ void DesktopEvents::Watch::Run()
             uint64_t deadline = UINT64_MAX;
             if (buses[i] == nullptr)
                 continue;
-            fds[i + 1] = {sd_bus_get_fd(buses[i]->bus), static_cast<short>(sd_bus_get_events(buses[i]->bus)), 0};
+            fds[i + 1] = {sd_bus_get_fd(buses[i]->bus), static_cast<short>(sd_bus_get_events(buses[i]->bus)),
+                          0};
             if (sd_bus_get_timeout(buses[i]->bus, &deadline) >= 0)
                 timeout = Earliest(timeout, MillisecondsUntil(deadline));
         }

@@ -46,8 +46,8 @@ SleepInhibitors::~SleepInhibitors()
 void SleepInhibitors::Start(sd_bus* bus)
 {
     bus_ = bus;
-    sd_bus_match_signal_async(bus_, &match_, kService, kObject, kManager, "PrepareForSleep", &OnPrepare, nullptr,
-                              this);
+    sd_bus_match_signal_async(bus_, &match_, kService, kObject, kManager, "PrepareForSleep", &OnPrepare,
+                              nullptr, this);
     Take(Mode::Delay);
     if (refuse_)
         Take(Mode::Block);
@@ -76,7 +76,8 @@ void SleepInhibitors::Take(Mode mode)
     if (held.fd >= 0 || held.call != nullptr)
         return;
     const bool delay = mode == Mode::Delay;
-    const char* why = delay ? "The game makes ready for sleep" : "A game in full screen, loading or changing its mode";
+    const char* why =
+        delay ? "The game makes ready for sleep" : "A game in full screen, loading or changing its mode";
     sd_bus_call_method_async(bus_, &held.call, kService, kObject, kManager, "Inhibit",
                              delay ? &OnDelayTaken : &OnBlockTaken, this, "ssss", "sleep", who_.c_str(), why,
                              delay ? "delay" : "block");

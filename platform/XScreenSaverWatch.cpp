@@ -70,7 +70,10 @@ struct XScreenSaverWatch::Connection
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    bool Complete() const { return open && close && root && number && pending && next && flush && query && select; }
+    bool Complete() const
+    {
+        return open && close && root && number && pending && next && flush && query && select;
+    }
 };
 
 XScreenSaverWatch::XScreenSaverWatch(Post post) : post_(std::move(post)) {}
