@@ -31,7 +31,7 @@ import time
 
 import dbus
 
-from gamedriver import DEADLINE, BoardView, Game, _Event, temporary_data_home, unlike, wait_until
+from gamedriver import DEADLINE, BoardView, Game, temporary_data_home, unlike, wait_until
 from PlayThrough import MAIN_NEW_GAME, PICK_CASUAL, TITLE_PLAY, TUTORIAL_OK, play_button, tutorial_shown
 
 LOGIN = "org.freedesktop.login1"
@@ -158,6 +158,17 @@ class Desktop:
 
 
 # -- what the X server sees of the game --------------------------------------
+class _Event(ctypes.Union):
+    """An X event: its type first, a client message's fields after."""
+    _fields_ = [("type", ctypes.c_int), ("pad", ctypes.c_long * 24)]
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
 class XWatch:
     """On a connection of its own: the requests to iconify a window (the
     WM_CHANGE_STATE message a window manager would act on, seen on the root
@@ -198,10 +209,10 @@ class XWatch:
         event = _Event()
         while self.x.XPending(self.display):
             self.x.XNextEvent(self.display, ctypes.byref(event))
-            message = event.client  # the type comes first in every event
-            if message.type == 33 and message.message_type == self.change_state and message.data[0] == 3:
-                self.iconify_requests += 1
-            elif message.type == self.damage_event:
+            if event.type == 33:
+                message = _ClientMessage.from_buffer(event)
+                self.iconify_requests += message.message_type == self.change_state and message.data[0] == 3
+            elif event.type == self.damage_event:
                 self.frames += 1
         return self
 
