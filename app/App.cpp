@@ -10,6 +10,7 @@
 #include "app/Random.h"
 #include "platform/Clock.h"
 #include "platform/Cursors.h"
+#include "platform/DesktopEvents.h"
 #include "platform/Instance.h"
 #include "platform/Shell.h"
 #include "platform/Window.h"
@@ -39,6 +40,7 @@ App::~App()
 {
     if (loader.joinable())
         loader.join();
+    desktopEvents.reset();
     instance.reset();
     rootGadgets.PurgeKilled();
     theAudio.Shutdown();
@@ -71,6 +73,7 @@ void App::Initialize()
     theKeyboard.Initialize(window.get());
     theAudio.Initialize(window->NativeHandle());
     BringToFront();
+    WatchDesktop();
 }
 
 void App::SetName(const String& s)

@@ -17,6 +17,7 @@
 
 class Gadget;
 namespace Platform {
+class DesktopEvents;
 class Instance;
 class Window;
 struct Cursor;
@@ -114,6 +115,9 @@ class App
     void WindowProc(Platform::Window* window, uint32_t message, uint32_t wParam, uint32_t lParam);
     void QueueMessage(Platform::Window* window, uint32_t message, uint32_t wParam, uint32_t lParam);
     void ToggleFullscreen();
+    // Loading, a mode switch and full screen refuse sleep and the screen
+    // saver.
+    bool SleepRefused() const;
 
     // --- input ---
     bool IsMouseDown() const { return buttonsDown > 0; }
@@ -154,6 +158,8 @@ class App
 
     std::unique_ptr<Platform::Window> window;
     std::unique_ptr<Platform::Instance> instance;
+    // The desktop's sleep, battery and screen saver, heard off the loop.
+    std::unique_ptr<Platform::DesktopEvents> desktopEvents;
     // The process's exit status: not 0 when the game could not start.
     int exitStatus = 0;
 
@@ -259,6 +265,12 @@ class App
     void HandleActivate(uint32_t wParam);
     void HandlePaint();
     void HandleSysKeyDown(uint32_t wParam);
+    void HandleSysCommand(uint32_t command);
+    void HandlePowerBroadcast(uint32_t event);
+    // Before sleep (suspending) and as the screen saver starts.
+    void MinimizeForSystem(bool suspending);
+    void WatchDesktop();
+    void TellSleepRefusal();
     bool HandleMouseMessage(Platform::Window* window, uint32_t message, uint32_t wParam, uint32_t lParam);
     void RefuseSecondInstance();
     void SpeedKeys();

@@ -205,9 +205,11 @@ void App::Update()
         mouseCheckCountdown = 10;
     }
     ProcessInputQueue();
-    // The screen saver may start only in a window, once loading is done.
+    // The screen saver may start only in a window, once loading is done;
+    // sleep is refused as long as it may not.
     if (window)
         window->AllowScreenSaver(loaded && !theGraphics.mFullscreen);
+    TellSleepRefusal();
     theAudio.Update();
     theKeyboard.Poll();
     if (cheatsEnabled)

@@ -6,6 +6,7 @@
 #include "app/Graphics.h"
 #include "app/Keyboard.h"
 #include "platform/Cursors.h"
+#include "platform/DesktopEvents.h"
 #include "platform/Instance.h"
 #include "platform/Shell.h"
 #include "platform/Window.h"
@@ -157,6 +158,12 @@ void App::WindowProc(Platform::Window* source, uint32_t message, uint32_t wParam
     case Msg::SysKeyUp:
         modeSwitchRunning = false;
         break;
+    case Msg::SysCommand:
+        HandleSysCommand(wParam);
+        break;
+    case Msg::PowerBroadcast:
+        HandlePowerBroadcast(wParam);
+        break;
     default:
         break;
     }
@@ -201,8 +208,62 @@ void App::HandleSysKeyDown(uint32_t wParam)
 void App::ToggleFullscreen()
 {
     modeSwitchRunning = true;
+    TellSleepRefusal();
     theGraphics.SetFullscreen(!theGraphics.mFullscreen);
     modeSwitchRunning = false;
+    TellSleepRefusal();
+}
+
+bool App::SleepRefused() const
+{
+    return !loaded || modeSwitchRunning || theGraphics.mFullscreen;
+}
+
+void App::TellSleepRefusal()
+{
+    if (desktopEvents)
+        desktopEvents->RefuseSleep(SleepRefused());
+}
+
+// The desktop's events come as window messages; the thread that hears them
+// is told from the start whether sleep is refused.
+void App::WatchDesktop()
+{
+    auto post = [](uint32_t message, uint32_t wParam) { Platform::Window::PostFromThread(message, wParam, 0); };
+    desktopEvents = std::make_unique<Platform::DesktopEvents>(name.CStr(), post, window->IsOnXServer());
+    TellSleepRefusal();
+}
+
+// The screen saver starting in a window minimizes it.
+void App::HandleSysCommand(uint32_t command)
+{
+    if (command == Platform::Command::ScreenSave && !SleepRefused())
+        MinimizeForSystem(false);
+}
+
+// Whatever was done, a sleep announced may go ahead once handled.
+void App::HandlePowerBroadcast(uint32_t event)
+{
+    if (!SleepRefused()) {
+        if (event == Platform::PowerEvent::BatteryLow)
+            Quit();
+        else if (event == Platform::PowerEvent::Suspend)
+            MinimizeForSystem(true);
+        else if (event == Platform::PowerEvent::ResumeAutomatic)
+            minimized = false;
+    }
+    if (event == Platform::PowerEvent::Suspend && desktopEvents)
+        desktopEvents->ReadyForSleep();
+}
+
+void App::MinimizeForSystem(bool suspending)
+{
+    theGraphics.SuspendDevices();
+    if (suspending)
+        minimized = true;
+    if (window)
+        window->Minimize();
+    theGraphics.InvalidateDevices();
 }
 
 // Mouse messages are queued only while active; the first press on an

@@ -6,6 +6,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -205,6 +207,10 @@ uint32_t ButtonMessage(uint8_t button, bool down)
     return down ? base : base + 1;
 }
 
+// The event type of messages posted from other threads; 0 until a window
+// system has started and registered it.
+std::atomic<uint32_t> postedType{0};
+
 // When no display answers (none in the session, or an X server resetting as
 // its last client left), SDL falls back on a driver that draws nowhere, and
 // the game would run where nobody can see it. Saying the window cannot open
@@ -264,6 +270,8 @@ bool Window::Create(const char* title, int x, int y, int width, int height)
         return false;
     }
     videoStarted_ = true;
+    if (postedType == 0)
+        postedType = SDL_RegisterEvents(1);
     ChooseWindowVisual();
     window_ = reinterpret_cast<NativeWindow*>(SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_HIDDEN));
     screenSaverAllowed_ = SDL_IsScreenSaverEnabled() == SDL_TRUE;
@@ -315,8 +323,10 @@ void Window::Hide()
 
 void Window::Minimize()
 {
-    if (window_ != nullptr)
-        SDL_MinimizeWindow(Native(window_));
+    if (window_ == nullptr)
+        return;
+    SDL_MinimizeWindow(Native(window_));
+    PostMessage(Message::Activate, Activation::Inactive, 0);
 }
 
 void Window::Raise()
@@ -331,6 +341,12 @@ void Window::Raise()
 bool Window::IsMinimized() const
 {
     return window_ != nullptr && (SDL_GetWindowFlags(Native(window_)) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+bool Window::IsOnXServer() const
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return window_ != nullptr && driver != nullptr && SDL_strcmp(driver, "x11") == 0;
 }
 
 bool Window::HasFocus() const
@@ -374,6 +390,19 @@ bool Window::PollMessage(WindowMessage& message)
 void Window::PostMessage(uint32_t message, uint32_t wParam, uint32_t lParam)
 {
     posted_.push_back({message, wParam, lParam});
+}
+
+bool Window::PostFromThread(uint32_t message, uint32_t wParam, uint32_t lParam)
+{
+    const uint32_t type = postedType;
+    if (type == 0 || type == static_cast<uint32_t>(-1))
+        return false;
+    SDL_Event event{};
+    event.type = type;
+    event.user.code = static_cast<Sint32>(message);
+    event.user.data1 = reinterpret_cast<void*>(static_cast<uintptr_t>(wParam));
+    event.user.data2 = reinterpret_cast<void*>(static_cast<uintptr_t>(lParam));
+    return SDL_PushEvent(&event) == 1;
 }
 
 void Window::WaitMessage(uint32_t milliseconds)
@@ -434,6 +463,12 @@ bool Window::IsKeyHeld(uint32_t virtualKey)
 bool Window::Translate(const void* native, WindowMessage& message)
 {
     const SDL_Event& event = *static_cast<const SDL_Event*>(native);
+    if (event.type == postedType) {
+        message = {static_cast<uint32_t>(event.user.code),
+                   static_cast<uint32_t>(reinterpret_cast<uintptr_t>(event.user.data1)),
+                   static_cast<uint32_t>(reinterpret_cast<uintptr_t>(event.user.data2))};
+        return true;
+    }
     switch (event.type) {
     case SDL_QUIT:
         message = {Message::Close, 0, 0};

@@ -26,6 +26,8 @@ constexpr uint32_t Char = 0x0102;
 // Keys pressed while Alt is held.
 constexpr uint32_t SysKeyDown = 0x0104;
 constexpr uint32_t SysKeyUp = 0x0105;
+// A command of the window's system menu, or of the system (the screen saver).
+constexpr uint32_t SysCommand = 0x0112;
 constexpr uint32_t MouseMove = 0x0200;
 constexpr uint32_t LeftButtonDown = 0x0201;
 constexpr uint32_t LeftButtonUp = 0x0202;
@@ -37,6 +39,8 @@ constexpr uint32_t MiddleButtonDown = 0x0207;
 constexpr uint32_t MiddleButtonUp = 0x0208;
 constexpr uint32_t MiddleButtonDoubleClick = 0x0209;
 constexpr uint32_t MouseWheel = 0x020A;
+// The machine is about to sleep, has woken or runs low on battery.
+constexpr uint32_t PowerBroadcast = 0x0218;
 // Another copy of the program was started and asks this one to come to the
 // front (a number from the range of messages registered by name).
 constexpr uint32_t Notify = 0xC000;
@@ -48,6 +52,18 @@ constexpr uint32_t Inactive = 0;
 constexpr uint32_t Active = 1;
 constexpr uint32_t ClickActive = 2;
 } // namespace Activation
+
+// SysCommand's wParam.
+namespace Command {
+constexpr uint32_t ScreenSave = 0xF140;
+} // namespace Command
+
+// PowerBroadcast's wParam.
+namespace PowerEvent {
+constexpr uint32_t Suspend = 4;
+constexpr uint32_t BatteryLow = 9;
+constexpr uint32_t ResumeAutomatic = 0x12;
+} // namespace PowerEvent
 
 namespace VirtualKey {
 constexpr uint32_t Back = 0x08;
@@ -165,10 +181,15 @@ class Window
     void SetTitle(const char* title);
     void Show();
     void Hide();
+    // Minimizing deactivates the window at once, as it does on the system
+    // the program was written for: a window manager's own change of focus
+    // comes later, and without one none comes.
     void Minimize();
     // Restores a minimized window and brings it to the front with the focus.
     void Raise();
     bool IsMinimized() const;
+    // Whether the window system is an X server's.
+    bool IsOnXServer() const;
     bool HasFocus() const;
     void GetClientSize(int& width, int& height) const;
     // The pointer in client pixels as the last mouse event placed it (it
@@ -179,6 +200,9 @@ class Window
     // events; false when nothing is waiting.
     bool PollMessage(WindowMessage& message);
     void PostMessage(uint32_t message, uint32_t wParam, uint32_t lParam);
+    // From any thread: the message arrives among the window system's events
+    // and wakes a wait. False when the window system is not running.
+    static bool PostFromThread(uint32_t message, uint32_t wParam, uint32_t lParam);
     // Waits until an event arrives or the time has passed.
     void WaitMessage(uint32_t milliseconds);
 

@@ -271,6 +271,9 @@ class Game:
         os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
         env.pop("SDL_VIDEODRIVER", None)
         env["SDL_AUDIODRIVER"] = "dummy"
+        # The machine's own buses are never the game's: a suite's, or none.
+        for bus in ("SYSTEM", "SESSION"):
+            env.setdefault(f"DBUS_{bus}_BUS_ADDRESS", "unix:path=" + os.path.join(self.data_home, ".no-bus"))
         shutil.rmtree(os.path.join(self.program_dir, "Screenshots"), ignore_errors=True)
         # What the game prints is kept, so that a failure can say why.
         with open(self.output_path(), "ab") as output:
@@ -554,6 +557,9 @@ def run_to_end(program_dir, args=(), unset=("SDL_VIDEODRIVER",), timeout=DEADLIN
     # The single-instance name goes in the runtime folder, or without one in
     # the temporary folder: both of the run's own.
     env.update(HOME=data_home, XDG_DATA_HOME=data_home, TMPDIR=data_home, SDL_AUDIODRIVER="dummy")
+    # The machine's own buses are never the game's: a suite's, or none.
+    for bus in ("SYSTEM", "SESSION"):
+        env.setdefault(f"DBUS_{bus}_BUS_ADDRESS", "unix:path=" + os.path.join(data_home, ".no-bus"))
     if "XDG_RUNTIME_DIR" not in unset:
         env["XDG_RUNTIME_DIR"] = os.path.join(data_home, ".runtime")
         os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)

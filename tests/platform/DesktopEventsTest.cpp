@@ -1,0 +1,298 @@
+#include "platform/DesktopEvents.h"
+
+#include "platform/BatteryWatch.h"
+#include "platform/DesktopNotice.h"
+#include "platform/ScreenSaverSignal.h"
+#include "platform/SleepInhibitors.h"
+#include "platform/Window.h"
+
+#include "support/CaughtStderr.h"
+#include "support/ScopedVariable.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+#include <systemd/sd-bus.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+namespace Msg = Platform::Message;
+namespace Power = Platform::PowerEvent;
+using Posted = std::vector<std::pair<uint32_t, uint32_t>>;
+using Fill = std::function<void(sd_bus_message*)>;
+
+// A bus of no daemon's, one end of a socket pair: enough to build messages
+// that read as a bus's would.
+class MessageMaker
+{
+  public:
+    MessageMaker()
+    {
+        socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends);
+        sd_bus_new(&bus);
+        sd_bus_set_fd(bus, ends[0], ends[0]);
+        sd_bus_start(bus);
+    }
+    ~MessageMaker()
+    {
+        for (sd_bus_message* message : made)
+            sd_bus_message_unref(message);
+        sd_bus_close_unref(bus);
+        close(ends[1]);
+    }
+    MessageMaker(const MessageMaker&) = delete;
+    MessageMaker& operator=(const MessageMaker&) = delete;
+
+    // A signal holding what fill appends, sealed and ready to read.
+    sd_bus_message* Signal(const Fill& fill)
+    {
+        sd_bus_message* message = nullptr;
+        sd_bus_message_new_signal(bus, &message, "/test", "test.Events", "Changed");
+        fill(message);
+        sd_bus_message_seal(message, ++cookie, 0);
+        sd_bus_message_rewind(message, 1);
+        made.push_back(message);
+        return message;
+    }
+
+  private:
+    int ends[2] = {-1, -1};
+    sd_bus* bus = nullptr;
+    uint64_t cookie = 0;
+    std::vector<sd_bus_message*> made;
+};
+
+Fill Appended(const char* types, bool value)
+{
+    return [types, value](sd_bus_message* m) {
+        if (std::strcmp(types, "b") == 0)
+            sd_bus_message_append(m, "b", value);
+        else
+            sd_bus_message_append(m, types, value ? "true" : "false");
+    };
+}
+
+// UPower's PropertiesChanged: the interface, the changes, none invalidated.
+Fill Changes(const Fill& entries)
+{
+    return [entries](sd_bus_message* m) {
+        sd_bus_message_append(m, "s", "org.freedesktop.UPower.Device");
+        sd_bus_message_open_container(m, 'a', "{sv}");
+        entries(m);
+        sd_bus_message_close_container(m);
+        sd_bus_message_append(m, "as", 0);
+    };
+}
+
+Fill Level(uint32_t level, bool onBattery)
+{
+    return Changes([level, onBattery](sd_bus_message* m) {
+        sd_bus_message_append(m, "{sv}", "OnBattery", "b", onBattery);
+        sd_bus_message_append(m, "{sv}", "WarningLevel", "u", level);
+    });
+}
+
+Platform::BatteryWatch::Post Into(Posted& posted)
+{
+    return [&posted](uint32_t message, uint32_t wParam) { posted.emplace_back(message, wParam); };
+}
+
+// Every signal the thread hears, in the shape the services send and in
+// others: only the right shape posts a message, and a wrong one is dropped
+// whole.
+TEST(DesktopSignals, OnlyTheRightShapePostsItsMessage)
+{
+    const std::pair<uint32_t, uint32_t> suspend{Msg::PowerBroadcast, Power::Suspend};
+    const std::pair<uint32_t, uint32_t> resume{Msg::PowerBroadcast, Power::ResumeAutomatic};
+    const std::pair<uint32_t, uint32_t> screenSave{Msg::SysCommand, Platform::Command::ScreenSave};
+    enum Source { Sleep, Saver };
+    struct Case
+    {
+        const char* what;
+        Source source;
+        Fill fill;
+        Posted expected;
+    };
+    const std::vector<Case> cases = {
+        {"sleep announced", Sleep, Appended("b", true), {suspend}},
+        {"woken", Sleep, Appended("b", false), {resume}},
+        {"sleep as a string", Sleep, Appended("s", true), {}},
+        {"sleep with nothing", Sleep, [](sd_bus_message*) {}, {}},
+        {"screen saver started", Saver, Appended("b", true), {screenSave}},
+        {"screen saver ended", Saver, Appended("b", false), {}},
+        {"screen saver as a string", Saver, Appended("s", true), {}},
+    };
+    for (const Case& c : cases) {
+        MessageMaker maker;
+        Posted posted;
+        Platform::SleepInhibitors sleep("test", Into(posted));
+        Platform::ScreenSaverSignal saver(Into(posted));
+        sd_bus_message* signal = maker.Signal(c.fill);
+        if (c.source == Sleep)
+            sleep.Prepare(signal);
+        else
+            saver.Changed(signal);
+        EXPECT_EQ(posted, c.expected) << c.what;
+    }
+}
+
+// The properties read from UPower: a known property of another type, or a
+// message of another shape, leaves the state as it was.
+TEST(DesktopSignals, BatteryPropertiesOfAnotherTypeChangeNothing)
+{
+    struct Case
+    {
+        const char* what;
+        Fill fill;
+        bool read;
+        Platform::BatteryState expected;
+    };
+    const Platform::BatteryState before{false, 1};
+    const std::vector<Case> cases = {
+        {"both", Level(3, true), true, {true, 3}},
+        {"other properties between",
+         Changes([](sd_bus_message* m) {
+             sd_bus_message_append(m, "{sv}", "IconName", "s", "battery-low");
+             sd_bus_message_append(m, "{sv}", "WarningLevel", "u", 4u);
+             sd_bus_message_append(m, "{sv}", "Percentage", "d", 5.0);
+         }),
+         true,
+         {false, 4}},
+        {"none", Changes([](sd_bus_message*) {}), true, before},
+        {"level as a string", Changes([](sd_bus_message* m) {
+             sd_bus_message_append(m, "{sv}", "OnBattery", "b", true);
+             sd_bus_message_append(m, "{sv}", "WarningLevel", "s", "low");
+         }),
+         false, before},
+        {"on battery as a number",
+         Changes([](sd_bus_message* m) { sd_bus_message_append(m, "{sv}", "OnBattery", "u", 1u); }), false,
+         before},
+        {"no dictionary", [](sd_bus_message* m) { sd_bus_message_append(m, "ss", "a", "b"); }, false, before},
+    };
+    for (const Case& c : cases) {
+        MessageMaker maker;
+        sd_bus_message* message = maker.Signal(c.fill);
+        const char* interface = nullptr;
+        sd_bus_message_read(message, "s", &interface);
+        Platform::BatteryState state = before;
+        EXPECT_EQ(Platform::BatteryWatch::ReadProperties(message, state), c.read) << c.what;
+        EXPECT_EQ(state.onBattery, c.expected.onBattery) << c.what;
+        EXPECT_EQ(state.warningLevel, c.expected.warningLevel) << c.what;
+    }
+}
+
+// Low, critical and action, on battery only.
+TEST(DesktopSignals, TheBatteryIsLowOnlyOnBatteryAtLowOrWorse)
+{
+    for (uint32_t level = 0; level <= 6; ++level) {
+        EXPECT_FALSE((Platform::BatteryState{false, level}.Low())) << level;
+        EXPECT_EQ((Platform::BatteryState{true, level}.Low()), level >= 3 && level <= 5) << level;
+    }
+}
+
+// The battery going low is told once each time it goes; one already low
+// when the program starts (the first answer) is not.
+TEST(DesktopSignals, TheBatteryGoingLowIsToldOnceEachTimeItGoes)
+{
+    MessageMaker maker;
+    Posted posted;
+    Platform::BatteryWatch watch("test", Into(posted));
+    const std::pair<uint32_t, uint32_t> low{Msg::PowerBroadcast, Power::BatteryLow};
+    auto take = [&](const Fill& fill, bool changed) {
+        sd_bus_message* message = maker.Signal(fill);
+        const char* interface = nullptr;
+        sd_bus_message_read(message, "s", &interface);
+        watch.Take(message, changed);
+    };
+    take(Level(4, true), false);
+    EXPECT_EQ(posted, Posted{}) << "already low at start";
+    take(Level(1, false), true);
+    take(Level(3, true), true);
+    EXPECT_EQ(posted, Posted{low});
+    take(Level(5, true), true);
+    EXPECT_EQ(posted, Posted{low}) << "still low";
+    take(Level(3, false), true);
+    take(Level(3, true), true);
+    EXPECT_EQ(posted, (Posted{low, low})) << "low again after the charger was out and back";
+}
+
+// A socket that takes connections and never answers: a bus daemon that
+// hangs.
+class SilentSocket
+{
+  public:
+    explicit SilentSocket(const std::string& path) : fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(fd, 8);
+    }
+    ~SilentSocket()
+    {
+        if (client >= 0)
+            close(client);
+        close(fd);
+    }
+    SilentSocket(const SilentSocket&) = delete;
+    SilentSocket& operator=(const SilentSocket&) = delete;
+
+    // Whether a client connected within the deadline.
+    bool Connected(int milliseconds)
+    {
+        pollfd waiting{fd, POLLIN, 0};
+        if (poll(&waiting, 1, milliseconds) == 1)
+            client = accept(fd, nullptr, nullptr);
+        return client >= 0;
+    }
+
+  private:
+    int fd;
+    int client = -1;
+};
+
+// Nothing the buses do holds the program: with a bus that hangs and one
+// missing, the watch ends at once once it waits on them, and tells on
+// standard error what it could not reach.
+TEST(DesktopEvents, BusesThatHangOrAreMissingHoldNothingUp)
+{
+    TemporaryFolder folder;
+    SilentSocket hung(folder / "hung");
+    const std::string hungAddress = "unix:path=" + (folder / "hung");
+    const std::string missing = "unix:path=" + (folder / "missing");
+    const ScopedVariable system("DBUS_SYSTEM_BUS_ADDRESS", hungAddress.c_str());
+    const ScopedVariable session("DBUS_SESSION_BUS_ADDRESS", missing.c_str());
+    CaughtStderr caught;
+    Posted posted;
+    auto events = std::make_unique<Platform::DesktopEvents>("DesktopEventsTest", Into(posted), false);
+    ASSERT_TRUE(hung.Connected(60000)) << "the watch never reached the bus";
+    const auto start = std::chrono::steady_clock::now();
+    events.reset();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Waiting for the hung bus would last until sd-bus's 25 s timeout.
+    EXPECT_LT(seconds, 20.0);
+    const std::string said = caught.Text();
+    EXPECT_NE(said.find("DesktopEventsTest: the session bus cannot be reached"), std::string::npos) << said;
+}
+
+TEST(DesktopNotice, EachLineIsToldOnce)
+{
+    CaughtStderr caught;
+    Platform::TellUnreached("DesktopNoticeTest: a line");
+    Platform::TellUnreached("DesktopNoticeTest: another line");
+    Platform::TellUnreached("DesktopNoticeTest: a line");
+    EXPECT_EQ(caught.Text(), "DesktopNoticeTest: a line\nDesktopNoticeTest: another line\n");
+}
+} // namespace
