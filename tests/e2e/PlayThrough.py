@@ -405,7 +405,7 @@ def switch_renderer(game, software, label):
     reach(game, "main-menu-after-restart", "the main menu")
 
 
-def board_to_swap(game, label):
+def board_to_swap(game, label, keep=True):
     """A board at rest and the swaps on it: its last picture, and the swaps
     read alike on every picture of its rest with no line shown on any
     (something over a cell makes it read as another piece). A super piece
@@ -421,7 +421,8 @@ def board_to_swap(game, label):
         return pictures[-1], moves or BoardView.on_some(pictures).moves()
 
     board, moves = wait_until(f"{label}: a swap on the board", look, ready=lambda seen: seen[1], every=0, or_last=True)
-    game.keep(board, label)
+    if keep:
+        game.keep(board, label)
     return board, moves
 
 
@@ -484,7 +485,7 @@ def play_swaps(game, count, label="swaps"):
     began = time.time()
     made = 0
     for _ in range(count):
-        board, moves = board_to_swap(game, "before-" + label)
+        board, moves = board_to_swap(game, "before-" + label, keep=False)
         start = start or board
         if not moves:
             break
