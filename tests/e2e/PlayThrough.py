@@ -98,14 +98,14 @@ def reach(game, label, *names):
     stray = []  # (when, picture) of another screen, in a row
 
     def arrived(picture):
-        seen = screen_name(picture)
+        seen = screen_name(picture, firm=True)
         if seen in (*names, came_from, UNKNOWN_SCREEN):
             stray.clear()
         else:
             stray.append((time.monotonic(), picture))
             if len(stray) >= REST_PICTURES and stray[-1][0] - stray[0][0] >= REST_SPAN:
                 raise ScreenError(seen)
-        return seen in names
+        return screen_name(picture) in names
 
     try:
         picture = game.settled(label, until=arrived)
@@ -174,8 +174,8 @@ SIGNS = {
     "the main menu": (((480, 420), (206, 191, 164)), ((320, 460), (158, 203, 140)), ((280, 420), (162, 175, 145))),
     "the options": (((320, 480), (245, 214, 137)), ((260, 500), (228, 173, 65)), ((480, 500), (228, 173, 65))),
     "the game picker": (((380, 240), (169, 119, 36)), ((460, 380), (172, 146, 80)), ((400, 180), (235, 214, 166))),
-    # Journey and Speed greyed beside Casual.
-    "the resume picker": (((420, 200), (44, 37, 23)), ((400, 180), (57, 52, 40)), ((300, 360), (159, 192, 139))),
+    # Speed greyed beside Casual (Journey is lit while a journey is saved).
+    "the resume picker": (((300, 360), (159, 192, 139)), ((460, 360), (54, 46, 37)), ((440, 400), (42, 24, 28))),
     # A journey level's has a Map button too.
     "the level's popup menu": (((140, 320), (72, 136, 206)), ((580, 320), (186, 141, 64)),
                                ((320, 140), (154, 188, 133))),
@@ -210,22 +210,24 @@ def board_dimmed(picture):
                for seen, colour in square_colours(picture, BOARD_FRAME))
 
 
-def screen_name(picture):
-    """What a picture shows, in words, by the art each screen has."""
-    for name, shown in RECOGNISERS:
-        if shown(picture):
+def screen_name(picture, firm=False):
+    """What a picture shows, in words, by the art each screen has; with
+    firm, only a screen told by art no passing frame has (a screen fading
+    in or out is dark all over, as a dimmed board is)."""
+    for name, shown, told_firmly in RECOGNISERS:
+        if shown(picture) and (told_firmly or not firm):
             return name
     return UNKNOWN_SCREEN
 
 
 RECOGNISERS = (
-    ("the pause overlay", lambda p: paused(p)),
-    *((name, lambda p, squares=squares: shows(p, squares)) for name, squares in SIGNS.items()),
-    ("the tutorial", lambda p: tutorial_shown(p)),
-    ("the title", lambda p: play_button(p)),
-    ("the board", lambda p: shows(p, BOARD_FRAME)),
-    ("the board under an overlay (a level-up, a level's end)", board_dimmed),
-    ("the journey map", lambda p: find_start(p) is not None),
+    ("the pause overlay", lambda p: paused(p), True),
+    *((name, lambda p, squares=squares: shows(p, squares), True) for name, squares in SIGNS.items()),
+    ("the tutorial", lambda p: tutorial_shown(p), True),
+    ("the title", lambda p: play_button(p), True),
+    ("the board", lambda p: shows(p, BOARD_FRAME), True),
+    ("the board under an overlay (a level-up, a level's end)", board_dimmed, False),
+    ("the journey map", lambda p: find_start(p) is not None, False),
 )
 
 
