@@ -282,25 +282,34 @@ def hint_only(pictures):
     return all(b.difference(a, *box) > 0 for a, b in zip(pictures, pictures[1:]))
 
 
+# The screen around the board, where pieces fly in from beyond its sides
+# (the game takes no press until they land), and the meters stand; the
+# skull meter's fill creeps up by less than this in a rest.
+BESIDE = ((0, 0, 800, 40), (0, 560, 800, 600), (0, 40, 140, 560), (660, 40, 800, 560))
+BESIDE_STILL = 0.5
 # The Casual meter left of the board: a swap fills it over a while, and a
 # full one brings the level-up once it has filled.
 METER = (45, 118, 105, 478)
 
 
-def meter_steady(pictures):
-    return all(p.width == pictures[0].width and p.difference(pictures[0], *p.box(METER)) < 0.5 for p in pictures)
+def standing(pictures, regions):
+    """Whether the regions show alike on every picture as on the first."""
+    first = pictures[0]
+    return all(p.width == first.width and p.difference(first, *p.box(region)) < BESIDE_STILL
+               for p in pictures for region in regions)
 
 
 def board_at_rest(game, label, meter=False, keep=True):
     """Pictures of the board at rest since the last input, with nothing
-    over it: no piece moving (and with meter, the meter beside it standing
-    still too). The hint arrow moves until a press: a press beside the
+    over it: no piece moving on it or beside it (and with meter, the meter
+    standing still too). The hint arrow moves until a press: a press beside the
     board lets it go, as a player's would. A board that does not come to
     rest by the deadline fails the step, saying what shows instead."""
     deadline = time.monotonic() + DEADLINE
 
     def steady(pictures):
-        return (not unsteady_cells(pictures) or hint_only(pictures)) and (not meter or meter_steady(pictures))
+        return ((not unsteady_cells(pictures) or hint_only(pictures)) and standing(pictures, BESIDE) and
+                (not meter or standing(pictures, (METER,))))
 
     while True:
         pictures = game.at_rest(label, steady, ready=board_clear, timeout=max(deadline - time.monotonic(), 0),
