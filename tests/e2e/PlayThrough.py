@@ -233,8 +233,9 @@ RECOGNISERS = (
 
 # -- the board at rest ---------------------------------------------------------
 # A cell's mean colour no darker than this, where no kind of piece reads: a
-# piece shining or pulsing white, not the board's dark between pieces.
-PALE = 150
+# piece pulsing white, not the board's dark between pieces nor a skull (at
+# most 161 where a piece turns into one, and the game takes no press then).
+PALE = 190
 
 
 def view_of(picture):
