@@ -61,7 +61,7 @@ RECORDS_LEFT = (180, 552)
 RECORDS_MAIN_MENU = (400, 552)
 # Where a journey may start: a corner or the middle of an edge.
 MAP_STARTS = ((8, 8), (0, 0), (8, 0), (0, 8), (4, 8), (8, 4), (0, 4), (4, 0))
-OFF_BOARD = (60, 300)  # beside the board: a click there only resumes
+OFF_BOARD = (60, 300)  # beside the board: a click there only resumes, or lets a hint or a chosen piece go
 BOARD = (140, 40, 660, 560)  # the 8 x 8 grid; the meters beside it move on their own
 SCORE = (340, 2, 460, 32)  # the score's digits above the board
 
@@ -90,10 +90,11 @@ def differs(game, picture, before, label, threshold=4.0):
 
 
 def reach(game, label, *names):
-    """The screen of one of those names once it shows and has settled. Until then
-    the screen before may stay (the input not yet taken) and transitions
-    pass; any other screen that stays a while, or the deadline, ends the
-    step: it says which screen it saw and keeps its picture."""
+    """The screen of one of those names once it shows and has settled.
+    Until then the screen before may stay (the input not yet taken) and
+    transitions pass; any other screen that stays a while, or the
+    deadline, ends the step: it says which screen it saw and keeps its
+    picture."""
     came_from = screen_name(game.last) if game.last is not None else None
     stray = []  # (when, picture) of another screen, in a row
 
@@ -303,9 +304,9 @@ def standing(pictures, regions):
 def board_at_rest(game, label, meter=False, keep=True):
     """Pictures of the board at rest since the last input, with nothing
     over it: no piece moving on it or beside it (and with meter, the meter
-    standing still too). The hint arrow moves until a press: a press beside the
-    board lets it go, as a player's would. A board that does not come to
-    rest by the deadline fails the step, saying what shows instead."""
+    standing still too). The hint arrow moves until a press: a press beside
+    the board lets it go, as a player's would. A board that does not come
+    to rest by the deadline fails the step, saying what shows instead."""
     deadline = time.monotonic() + DEADLINE
 
     def steady(pictures):
