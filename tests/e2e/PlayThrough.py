@@ -301,16 +301,18 @@ def standing(pictures, regions):
                for p in pictures for region in regions)
 
 
-def board_at_rest(game, label, meter=False, keep=True):
+def board_at_rest(game, label, meter=False, keep=True, hint=True):
     """Pictures of the board at rest since the last input, with nothing
     over it: no piece moving on it or beside it (and with meter, the meter
     standing still too). The hint arrow moves until a press: a press beside
-    the board lets it go, as a player's would. A board that does not come
-    to rest by the deadline fails the step, saying what shows instead."""
+    the board lets it go, as a player's would, where one may show (after a
+    press on a piece none does, and one beside the board would let the
+    piece go). A board that does not come to rest by the deadline fails the
+    step, saying what shows instead."""
     deadline = time.monotonic() + DEADLINE
 
     def steady(pictures):
-        return ((not unsteady_cells(pictures) or hint_only(pictures)) and standing(pictures, BESIDE) and
+        return ((not unsteady_cells(pictures) or (hint and hint_only(pictures))) and standing(pictures, BESIDE) and
                 (not meter or standing(pictures, (METER,))))
 
     while True:
@@ -445,7 +447,7 @@ def choose(game, board, cell, label):
     x, y = cell
     view = view_of(board)
     game.click(*view.centre(x, y), pause=0)
-    after = board_at_rest(game, label, keep=False)[-1]
+    after = board_at_rest(game, label, keep=False, hint=False)[-1]
     box = board.box((view.left + view.cell * x, view.top + view.cell * y,
                      view.left + view.cell * (x + 1), view.top + view.cell * (y + 1)))
     if after.difference(board, *box) < CHOSEN:
