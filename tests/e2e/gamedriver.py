@@ -26,7 +26,8 @@ DEADLINE = 300
 # A screen is at rest once this many screenshots in a row, over at least
 # this many seconds, show nothing moving: two pictures a moment apart may
 # both catch the same piece mid-fall on a loaded machine, which draws few
-# frames a second.
+# frames a second, and a game fallen behind catches up on up to a second
+# of its time without drawing.
 REST_PICTURES = 5
 REST_SPAN = 2.0
 
