@@ -161,7 +161,7 @@ BANNER_GONE = 60
 def shows_pieces(picture):
     """Whether the 8 x 8 board shows its pieces, with no start banner or
     transition over them."""
-    return BoardView(picture).distinct_cells() >= 48 and start_banner(picture) <= BANNER_GONE
+    return view_of(picture).distinct_cells() >= 48 and start_banner(picture) <= BANNER_GONE
 
 
 # What each screen shows: the mean colour of 20 x 20 squares of its art (by
@@ -295,10 +295,21 @@ METER = (45, 118, 105, 478)
 
 
 def standing(pictures, regions):
-    """Whether the regions show alike on every picture as on the first."""
+    """Whether the regions show alike on every picture as on the first
+    (each picture measured once against a first: a rest takes many, and a
+    loaded machine measures slowly; a piece is wider than six pixels)."""
     first = pictures[0]
-    return all(p.width == first.width and p.difference(first, *p.box(region)) < BESIDE_STILL
-               for p in pictures for region in regions)
+
+    def alike(p, region):
+        if not hasattr(p, "standing"):
+            p.standing = {}
+        key = (id(first), region)
+        if key not in p.standing or p.standing[key][0] is not first:  # an id is used again once its picture goes
+            p.standing[key] = (first, p.width == first.width and
+                               p.difference(first, *p.box(region), step=6) < BESIDE_STILL)
+        return p.standing[key][1]
+
+    return all(alike(p, region) for p in pictures for region in regions)
 
 
 def board_at_rest(game, label, meter=False, keep=True, hint=True):

@@ -127,13 +127,14 @@ class Picture:
                 count += 1
         return total / max(count, 1)
 
-    def difference(self, other, x0=0, y0=0, x1=None, y1=None):
-        """Mean absolute per-channel difference over a region."""
+    def difference(self, other, x0=0, y0=0, x1=None, y1=None, step=3):
+        """Mean absolute per-channel difference over a region, on every
+        step-th pixel of every step-th row."""
         x1 = min(self.width, other.width) if x1 is None else x1
         y1 = min(self.height, other.height) if y1 is None else y1
         total, count = 0, 0
-        for y in range(y0, y1, 3):
-            for x in range(x0, x1, 3):
+        for y in range(y0, y1, step):
+            for x in range(x0, x1, step):
                 a, b = self._at(x, y), other._at(x, y)
                 total += sum(abs(a[c] - b[c]) for c in range(3))
                 count += 3
