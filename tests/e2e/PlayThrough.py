@@ -286,7 +286,8 @@ def hint_only(pictures):
 
 # The screen around the board, where pieces fly in from beyond its sides
 # (the game takes no press until they land), and the meters stand; the
-# skull meter's fill creeps up by less than this in a rest.
+# skull meter's fill creeps up by less than this from one picture to the
+# next, however long a loaded machine takes over a rest.
 BESIDE = ((0, 0, 800, 40), (0, 560, 800, 600), (0, 40, 140, 560), (660, 40, 800, 560))
 BESIDE_STILL = 0.5
 # The Casual meter left of the board: a swap fills it over a while, and a
@@ -294,22 +295,27 @@ BESIDE_STILL = 0.5
 METER = (45, 118, 105, 478)
 
 
+def alike_in(picture, other, region):
+    """Whether a region shows alike on two pictures, measured once (a rest
+    takes many pictures, and a loaded machine measures slowly; a piece is
+    wider than six pixels)."""
+    if not hasattr(picture, "alike_in"):
+        picture.alike_in = {}
+    key = (id(other), region)
+    if key not in picture.alike_in or picture.alike_in[key][0] is not other:  # an id is used again once it goes
+        picture.alike_in[key] = (other, picture.width == other.width and
+                                 picture.difference(other, *picture.box(region), step=6) < BESIDE_STILL)
+    return picture.alike_in[key][1]
+
+
 def standing(pictures, regions):
-    """Whether the regions show alike on every picture as on the first
-    (each picture measured once against a first: a rest takes many, and a
-    loaded machine measures slowly; a piece is wider than six pixels)."""
-    first = pictures[0]
+    """Whether the regions show alike on every picture as on the first."""
+    return all(alike_in(p, pictures[0], region) for p in pictures for region in regions)
 
-    def alike(p, region):
-        if not hasattr(p, "standing"):
-            p.standing = {}
-        key = (id(first), region)
-        if key not in p.standing or p.standing[key][0] is not first:  # an id is used again once its picture goes
-            p.standing[key] = (first, p.width == first.width and
-                               p.difference(first, *p.box(region), step=6) < BESIDE_STILL)
-        return p.standing[key][1]
 
-    return all(alike(p, region) for p in pictures for region in regions)
+def nothing_passing(pictures, regions):
+    """Whether the regions show alike on each picture as on the one before."""
+    return all(alike_in(b, a, region) for a, b in zip(pictures, pictures[1:]) for region in regions)
 
 
 def board_at_rest(game, label, meter=False, keep=True, hint=True):
@@ -323,8 +329,8 @@ def board_at_rest(game, label, meter=False, keep=True, hint=True):
     deadline = time.monotonic() + DEADLINE
 
     def steady(pictures):
-        return ((not unsteady_cells(pictures) or (hint and hint_only(pictures))) and standing(pictures, BESIDE) and
-                (not meter or standing(pictures, (METER,))))
+        board_still = not unsteady_cells(pictures) or (hint and hint_only(pictures))
+        return board_still and nothing_passing(pictures, BESIDE) and (not meter or standing(pictures, (METER,)))
 
     while True:
         pictures = game.at_rest(label, steady, ready=board_clear, timeout=max(deadline - time.monotonic(), 0),
@@ -333,8 +339,10 @@ def board_at_rest(game, label, meter=False, keep=True, hint=True):
             seen = game.last
             moving = unsteady_cells([seen, game.previous]) if game.previous is not None else []
             game.keep(seen, label + "-unexpected")
+            beside = game.previous is not None and not nothing_passing([game.previous, seen], BESIDE)
             raise ScreenError(f"{label}: expected the board at rest, saw {screen_name(seen)}"
-                              f"{f' with cells {moving} moving' if moving else ''} (kept as {label}-unexpected)")
+                              f"{f' with cells {moving} moving' if moving else ''}"
+                              f"{' with the screen beside it moving' if beside else ''} (kept as {label}-unexpected)")
         if not unsteady_cells(pictures):
             if keep:
                 game.keep(pictures[-1], label)
