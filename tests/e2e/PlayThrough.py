@@ -21,7 +21,7 @@ import subprocess
 import sys
 import time
 
-from gamedriver import DEADLINE, BoardView, Game, temporary_data_home, unlike, wait_until
+from gamedriver import DEADLINE, REST_PICTURES, REST_SPAN, BoardView, Game, temporary_data_home, unlike, wait_until
 
 failures = []
 
@@ -61,7 +61,7 @@ RECORDS_LEFT = (180, 552)
 RECORDS_MAIN_MENU = (400, 552)
 # Where a journey may start: a corner or the middle of an edge.
 MAP_STARTS = ((8, 8), (0, 0), (8, 0), (0, 8), (4, 8), (8, 4), (0, 4), (4, 0))
-OFF_BOARD = (60, 300)  # beside the board: a click there only resumes
+OFF_BOARD = (60, 300)  # beside the board: a click there only resumes, or lets a hint or a chosen piece go
 BOARD = (140, 40, 660, 560)  # the 8 x 8 grid; the meters beside it move on their own
 SCORE = (340, 2, 460, 32)  # the score's digits above the board
 
@@ -71,6 +71,10 @@ def map_square(x, y):
 
 
 # -- what a screen must show -------------------------------------------------
+class ScreenError(Exception):
+    """A step met a screen it did not expect."""
+
+
 def looks_like_a_screen(game, picture, label, min_spread=12.0):
     check(picture.width * 3 == picture.height * 4,
           f"{game.name}/{label}: screenshot is 4:3 (got {picture.width} x {picture.height})")
@@ -85,13 +89,35 @@ def differs(game, picture, before, label, threshold=4.0):
     return picture
 
 
-def changed(game, label, threshold=4.0):
-    """The screen once it has left the one before and settled: not blank
-    and not the one before."""
-    before = game.last
-    picture = game.settled(label, until=unlike(before, threshold))
+def reach(game, label, *names):
+    """The screen of one of those names once it shows and has settled.
+    Until then the screen before may stay (the input not yet taken) and
+    transitions pass; any other screen that stays a while, or the
+    deadline, ends the step: it says which screen it saw and keeps its
+    picture."""
+    came_from = screen_name(game.last) if game.last is not None else None
+    stray = []  # (when, picture) of another screen, in a row
+
+    def arrived(picture):
+        seen = screen_name(picture, firm=True)
+        if seen in (*names, came_from, UNKNOWN_SCREEN):
+            stray.clear()
+        else:
+            stray.append((time.monotonic(), picture))
+            if len(stray) >= REST_PICTURES and stray[-1][0] - stray[0][0] >= REST_SPAN:
+                raise ScreenError(seen)
+        return screen_name(picture) in names
+
+    try:
+        picture = game.settled(label, until=arrived)
+    except ScreenError:
+        picture = stray[-1][1]
+    if screen_name(picture) not in names:
+        game.keep(picture, label + "-unexpected")
+        raise ScreenError(f"{label}: expected {' or '.join(names)}, saw {screen_name(picture)} "
+                          f"(kept as {label}-unexpected)")
     looks_like_a_screen(game, picture, label)
-    return differs(game, picture, before, label, threshold)
+    return picture
 
 
 def green(rgb, margin=30):
@@ -135,32 +161,216 @@ BANNER_GONE = 60
 def shows_pieces(picture):
     """Whether the 8 x 8 board shows its pieces, with no start banner or
     transition over them."""
-    return BoardView(picture).distinct_cells() >= 48 and start_banner(picture) <= BANNER_GONE
+    return view_of(picture).distinct_cells() >= 48 and start_banner(picture) <= BANNER_GONE
+
+
+# What each screen shows: the mean colour of 20 x 20 squares of its art (by
+# their top left corners in the game's 800 x 600 space), alike on both
+# renderers and 40 or more apart in a channel from every other screen's there.
+SQUARE = 20
+SQUARE_TOLERANCE = 25
+SIGNS = {
+    "the new player dialog": (((460, 200), (136, 116, 97)), ((320, 200), (141, 119, 96)),
+                              ((520, 320), (115, 91, 121))),
+    "the main menu": (((480, 420), (206, 191, 164)), ((320, 460), (158, 203, 140)), ((280, 420), (162, 175, 145))),
+    "the options": (((320, 480), (245, 214, 137)), ((260, 500), (228, 173, 65)), ((480, 500), (228, 173, 65))),
+    "the game picker": (((380, 240), (169, 119, 36)), ((460, 380), (172, 146, 80)), ((400, 180), (235, 214, 166))),
+    # Speed greyed beside Casual (Journey is lit while a journey is saved).
+    "the resume picker": (((300, 360), (159, 192, 139)), ((460, 360), (54, 46, 37)), ((440, 400), (42, 24, 28))),
+    # A journey level's has a Map button too.
+    "the level's popup menu": (((140, 320), (72, 136, 206)), ((580, 320), (186, 141, 64)),
+                               ((320, 140), (154, 188, 133))),
+    "the popup menu": (((300, 140), (160, 180, 144)), ((200, 160), (142, 119, 121)), ((380, 220), (173, 146, 104))),
+    "a message box": (((400, 440), (151, 173, 137)),),
+    "the difficulty picker": (((460, 240), (206, 166, 77)), ((340, 200), (171, 207, 156)),
+                              ((380, 320), (171, 145, 153))),
+    "a question": (((440, 440), (233, 150, 156)), ((520, 440), (231, 136, 143)), ((260, 440), (148, 214, 120))),
+    "the high scores": (((440, 20), (165, 145, 114)), ((580, 540), (83, 102, 164)), ((240, 560), (45, 88, 145))),
+    "the statistics": (((680, 120), (89, 87, 200)), ((180, 180), (68, 66, 190)), ((300, 120), (19, 16, 177))),
+    "the jigsaw page": (((720, 240), (186, 213, 236)), ((40, 240), (161, 185, 209)), ((660, 260), (148, 188, 225))),
+}
+# The board's gold frame at its top corners and bottom right, which a
+# level-up or a level's end dims.
+BOARD_FRAME = (((640, 20), (201, 168, 114)), ((220, 20), (195, 161, 95)), ((620, 560), (179, 138, 72)))
+UNKNOWN_SCREEN = "a screen the suite does not know"
+
+
+def square_colours(picture, squares):
+    """Each square's mean colour beside the one it should have."""
+    return [(picture.mean_at(x, y, x + SQUARE, y + SQUARE), colour) for (x, y), colour in squares]
+
+
+def shows(picture, squares):
+    return all(max(abs(a - b) for a, b in zip(seen, colour)) <= SQUARE_TOLERANCE
+               for seen, colour in square_colours(picture, squares))
+
+
+def board_dimmed(picture):
+    """The board's frame darkened all over: something drawn over it."""
+    return all(all(c < r - SQUARE_TOLERANCE for c, r in zip(seen, colour)) and max(seen) > 10
+               for seen, colour in square_colours(picture, BOARD_FRAME))
+
+
+def screen_name(picture, firm=False):
+    """What a picture shows, in words, by the art each screen has; with
+    firm, only a screen told by art no passing frame has (a screen fading
+    in or out is dark all over, as a dimmed board is)."""
+    for name, shown, told_firmly in RECOGNISERS:
+        if shown(picture) and (told_firmly or not firm):
+            return name
+    return UNKNOWN_SCREEN
+
+
+RECOGNISERS = (
+    ("the pause overlay", lambda p: paused(p), True),
+    *((name, lambda p, squares=squares: shows(p, squares), True) for name, squares in SIGNS.items()),
+    ("the tutorial", lambda p: tutorial_shown(p), True),
+    ("the title", lambda p: play_button(p), True),
+    ("the board", lambda p: shows(p, BOARD_FRAME), True),
+    ("the board under an overlay (a level-up, a level's end)", board_dimmed, False),
+    ("the journey map", lambda p: find_start(p) is not None, False),
+)
+
+
+# -- the board at rest ---------------------------------------------------------
+# A cell's mean colour no darker than this, where no kind of piece reads: a
+# piece pulsing white, not the board's dark between pieces nor a skull (at
+# most 161 where a piece turns into one, and the game takes no press then).
+PALE = 190
+
+
+def view_of(picture):
+    """The board read on a picture, once."""
+    if not hasattr(picture, "board"):
+        picture.board = BoardView(picture)
+    return picture.board
+
+
+def board_clear(picture):
+    """The board with nothing over it, showing its pieces."""
+    return screen_name(picture) == "the board" and shows_pieces(picture)
+
+
+def cell_steady(cells):
+    """Whether a cell shows one thing on pictures one after another: one
+    kind of piece (too pale to read on some: a piece shining or pulsing
+    white), or no piece, alike throughout. A piece falling in or passing
+    shows another kind, or the dark of the board around it, on some."""
+    kinds = {cell.kind for cell in cells if cell.kind is not None}
+    if len(kinds) > 1:
+        return False
+    if kinds:
+        return all(cell.kind is not None or max(cell.colour) >= PALE for cell in cells)
+    return all(BoardView.alike(cell, cells[0]) for cell in cells)
+
+
+def unsteady_cells(pictures):
+    views = [view_of(p) for p in pictures]
+    return [(x, y) for x in range(8) for y in range(8) if not cell_steady([v.cells[x][y] for v in views])]
+
+
+def hint_only(pictures):
+    """Whether all that moves on the board is over two cells side by side
+    (or one of them), changing on every picture: the hint arrow, which bobs
+    over the edge two pieces share until the next press. A piece that
+    falls comes to rest."""
+    cells = unsteady_cells(pictures)
+    if not cells or len(cells) > 2 or (len(cells) == 2 and
+                                      abs(cells[0][0] - cells[1][0]) + abs(cells[0][1] - cells[1][1]) != 1):
+        return False
+    view = view_of(pictures[0])
+    xs, ys = [view.left + view.cell * x for x, _ in cells], [view.top + view.cell * y for _, y in cells]
+    box = pictures[0].box((min(xs), min(ys), max(xs) + view.cell, max(ys) + view.cell))
+    return all(b.difference(a, *box) > 0 for a, b in zip(pictures, pictures[1:]))
+
+
+# The screen around the board, where pieces fly in from beyond its sides
+# (the game takes no press until they land), and the meters stand; the
+# skull meter's fill creeps up by less than this from one picture to the
+# next, however long a loaded machine takes over a rest.
+BESIDE = ((0, 0, 800, 40), (0, 560, 800, 600), (0, 40, 140, 560), (660, 40, 800, 560))
+BESIDE_STILL = 0.5
+# The Casual meter left of the board: a swap fills it over a while, and a
+# full one brings the level-up once it has filled.
+METER = (45, 118, 105, 478)
+
+
+def alike_in(picture, other, region):
+    """Whether a region shows alike on two pictures, measured once (a rest
+    takes many pictures, and a loaded machine measures slowly; a piece is
+    wider than six pixels)."""
+    if not hasattr(picture, "alike_in"):
+        picture.alike_in = {}
+    key = (id(other), region)
+    if key not in picture.alike_in or picture.alike_in[key][0] is not other:  # an id is used again once it goes
+        picture.alike_in[key] = (other, picture.width == other.width and
+                                 picture.difference(other, *picture.box(region), step=6) < BESIDE_STILL)
+    return picture.alike_in[key][1]
+
+
+def standing(pictures, regions):
+    """Whether the regions show alike on every picture as on the first."""
+    return all(alike_in(p, pictures[0], region) for p in pictures for region in regions)
+
+
+def nothing_passing(pictures, regions):
+    """Whether the regions show alike on each picture as on the one before."""
+    return all(alike_in(b, a, region) for a, b in zip(pictures, pictures[1:]) for region in regions)
+
+
+def board_at_rest(game, label, meter=False, keep=True, hint=True):
+    """Pictures of the board at rest since the last input, with nothing
+    over it: no piece moving on it or beside it (and with meter, the meter
+    standing still too). The hint arrow moves until a press: a press beside
+    the board lets it go, as a player's would, where one may show (after a
+    press on a piece none does, and one beside the board would let the
+    piece go). A board that does not come to rest by the deadline fails the
+    step, saying what shows instead."""
+    deadline = time.monotonic() + DEADLINE
+
+    def steady(pictures):
+        board_still = not unsteady_cells(pictures) or (hint and hint_only(pictures))
+        return board_still and nothing_passing(pictures, BESIDE) and (not meter or standing(pictures, (METER,)))
+
+    while True:
+        pictures = game.at_rest(label, steady, ready=board_clear, timeout=max(deadline - time.monotonic(), 0),
+                                keep=False)
+        if pictures is None:
+            seen = game.last
+            moving = unsteady_cells([seen, game.previous]) if game.previous is not None else []
+            game.keep(seen, label + "-unexpected")
+            beside = game.previous is not None and not nothing_passing([game.previous, seen], BESIDE)
+            raise ScreenError(f"{label}: expected the board at rest, saw {screen_name(seen)}"
+                              f"{f' with cells {moving} moving' if moving else ''}"
+                              f"{' with the screen beside it moving' if beside else ''} (kept as {label}-unexpected)")
+        if not unsteady_cells(pictures):
+            if keep:
+                game.keep(pictures[-1], label)
+            return pictures
+        game.click(*OFF_BOARD, pause=0)
 
 
 def board_on_screen(game, label):
-    """The board once it shows its pieces, after the screen before: a
-    level's start banners take a while to go."""
+    """The board once it shows its pieces at rest, after the screen before:
+    a level's start banners take a while to go."""
     before = game.last
-    picture = game.settled(label, region=BOARD, timeout=4,  # the hint arrow bobs until a press
-                           until=lambda p: unlike(before)(p) and shows_pieces(p))
-    looks_like_a_screen(game, picture, label)
-    differs(game, picture, before, label)
-    check(shows_pieces(picture), f"{game.name}/{label}: the 8 x 8 board shows its pieces "
-          f"({BoardView(picture).distinct_cells()} cells, {start_banner(picture)} pixels of a banner over them)")
-    return picture
+    pictures = board_at_rest(game, label)
+    looks_like_a_screen(game, pictures[-1], label)
+    differs(game, pictures[-1], before, label)
+    return pictures
+
+
+def menu_from_board(game, label, name="the popup menu"):
+    """The board's Menu, pressed on the board at rest with nothing over it
+    and its meter full no more (its level-up has come and gone): the popup
+    menu."""
+    board_at_rest(game, label + "-board", meter=True, keep=False)
+    game.click(*BOARD_MENU, pause=0.3)
+    return reach(game, label, name)
 
 
 # Cells alike on two pictures of a board left alone (pieces glint now and then).
 IDLE_ALIKE = 56
-
-
-def still_board(game, label, timeout=4):
-    """The board at rest: the last screenshot when nothing was done since it
-    settled. Until a press the hint arrow bobs, and the board never stands
-    still: only the cases that compare the board before and after wait
-    longer, once pieces have been pressed, for the pieces to have fallen."""
-    return game.still or game.settled(label, region=BOARD, timeout=timeout)
 
 
 def same_board(a, b):
@@ -172,26 +382,17 @@ def same_board_on_some(before, after):
     """How many cells show the same piece on some picture of each list:
     idle pieces shine in turn, paler for a moment, so on pictures a little
     apart every cell shows its piece plainly on one of them."""
-    xs, ys = [BoardView(p) for p in before], [BoardView(p) for p in after]
+    xs, ys = [view_of(p) for p in before], [view_of(p) for p in after]
     return sum(1 for i in range(8) for j in range(8)
                if any(BoardView.alike(x.cells[i][j], y.cells[i][j]) for x in xs for y in ys))
 
 
-def a_little_apart(game, first, label, count=3):
-    """The given picture and more screenshots of the same screen after it."""
-    pictures = [first]
-    for _ in range(count - 1):
-        time.sleep(0.4)
-        pictures.append(game.screenshot(label, keep=False))
-    return pictures
-
-
 # -- steps ------------------------------------------------------------------
-def leave_title(game, label):
+def leave_title(game, label, *names):
     title = game.wait_for("title", play_button)
     check(play_button(title), f"{game.name}/title: the play button shows once loading is done")
     game.click(*TITLE_PLAY, pause=0.3)
-    return changed(game, label)
+    return reach(game, label, *names)
 
 
 def message_shown(picture):
@@ -216,10 +417,10 @@ def dismiss_messages(game, label, ready):
 
 def first_start(game):
     game.start()
-    leave_title(game, "new-profile")
+    leave_title(game, "new-profile", "the new player dialog")
     game.type("Tester")
     game.key("Return", pause=0.3)            # the dialog's create; then the transition to the menu
-    changed(game, "main-menu")
+    reach(game, "main-menu", "the main menu")
 
 
 def switch_renderer(game, software, label):
@@ -235,67 +436,65 @@ def switch_renderer(game, software, label):
           f"({picture.width} x {picture.height})")
     check(play_button(picture), f"{game.name}/{label}: the restarted game comes back to its title")
     game.click(*TITLE_PLAY, pause=0.3)
-    changed(game, "main-menu-after-restart")
+    reach(game, "main-menu-after-restart", "the main menu")
 
 
-def board_to_swap(game, label, timeout=4):
-    """A board at rest that shows a swap: its picture and the view read from
-    it. A super piece pulses white, too pale to tell its kind for most of
-    each beat, and may hold the board's only swaps: with none seen, the
-    cells are read on the pictures that follow too, and until the deadline
-    on a board settled afresh."""
-    looks = []
-
+def board_to_swap(game, label, keep=True):
+    """A board at rest and the swaps on it: its last picture, and the swaps
+    read alike on every picture of its rest with no line shown on any
+    (something over a cell makes it read as another piece). A super piece
+    pulsing white, too pale to tell its kind for most of each beat, may hold
+    the board's only swaps: with none read alike, those read on the
+    pictures together. Until the deadline on a board at rest afresh."""
     def look():
-        board = game.settled(label, region=BOARD, timeout=timeout) if looks else still_board(game, label, timeout)
-        looks.append(board)
-        view = BoardView(board)
-        if not view.moves():
-            view = BoardView.on_some([board] + [game.screenshot(label, keep=False) for _ in range(7)])
-        return board, view
-
-    return wait_until(f"{label}: a swap on the board", look,
-                      ready=lambda seen: shows_pieces(seen[0]) and seen[1].moves(), every=0, or_last=True)
-
-
-def swap_once(game, view):
-    moves = view.moves()
-    if not moves:
-        return False
-    (x0, y0), (x1, y1) = moves[len(moves) // 2]
-    game.click(*view.centre(x0, y0), pause=0.1)
-    game.click(*view.centre(x1, y1), pause=0.6)
-    return True
-
-
-def steady_swap(game, label):
-    """A board at rest and its swaps, read alike on pictures a little apart
-    with no line shown on any: something passing over a cell makes it read
-    as another piece for a moment. When no swap shows on every picture, a
-    super piece pulsing white may hold them: those read on the pictures
-    together."""
-    def look():
-        board, view = board_to_swap(game, label)
-        pictures = a_little_apart(game, board, label)
-        views = [BoardView(p) for p in pictures]
+        pictures = board_at_rest(game, label, keep=False)
+        views = [view_of(p) for p in pictures]
         if any(v.shows_a_line() for v in views):
-            game.still = None  # taken afresh next time
-            return board, []
+            return pictures[-1], []
         moves = [m for m in views[0].moves() if all(m in v.moves() for v in views[1:])]
-        return board, moves or BoardView.on_some(pictures).moves() or view.moves()
+        return pictures[-1], moves or BoardView.on_some(pictures).moves()
 
-    return wait_until(f"{label}: a swap read alike on the board at rest", look,
-                      ready=lambda seen: seen[1], every=0, or_last=True)
+    board, moves = wait_until(f"{label}: a swap on the board", look, ready=lambda seen: seen[1], every=0, or_last=True)
+    if keep:
+        game.keep(board, label)
+    return board, moves
+
+
+def choose(game, board, cell, label):
+    """A press on a piece of the board at rest, and the board at rest again
+    with that piece shown chosen (a ring around it)."""
+    x, y = cell
+    view = view_of(board)
+    game.click(*view.centre(x, y), pause=0)
+    after = board_at_rest(game, label, keep=False, hint=False)[-1]
+    box = board.box((view.left + view.cell * x, view.top + view.cell * y,
+                     view.left + view.cell * (x + 1), view.top + view.cell * (y + 1)))
+    if after.difference(board, *box) < CHOSEN:
+        game.keep(after, label + "-unexpected")
+        raise ScreenError(f"{label}: the piece at ({x}, {y}) pressed on the board at rest is not shown chosen "
+                          f"(its cell changed by {after.difference(board, *box):.1f}; kept as {label}-unexpected)")
+
+
+# How much a piece's cell changes when the piece is chosen.
+CHOSEN = 3.0
+
+
+def swap_once(game, board, moves, label):
+    """The middle one of the swaps read: its first piece chosen on the board
+    at rest, then the second pressed."""
+    (x0, y0), (x1, y1) = moves[len(moves) // 2]
+    choose(game, board, (x0, y0), "choosing-" + label)
+    game.click(*view_of(board).centre(x1, y1), pause=0)
 
 
 def quick_swap_across_edge(game):
     """Two quick clicks 20 px apart, 10 px either side of the edge two pieces
-    share: a swap, not a double click."""
-    board, moves = steady_swap(game, "before-quick-swap")
+    share, on the board at rest: a swap, not a double click."""
+    board, moves = board_to_swap(game, "before-quick-swap")
     if not check(moves, f"{game.name}: a swap on the board before the quick clicks"):
         return
     (x0, y0), (x1, y1) = moves[-1]  # the second cell lies right of or below the first
-    view = BoardView(board)
+    view = view_of(board)
     x, y = view.centre(x0, y0)
     if x1 > x0:
         edge = view.left + view.cell * x1
@@ -306,29 +505,28 @@ def quick_swap_across_edge(game):
     game.xdo("mousemove", "--window", game.window, *game.to_window(*first), "click", "1",
              "sleep", "0.04", "mousemove", "--window", game.window, *game.to_window(*second), "click", "1")
     # Only a few cells change; the score shows that the swap was made.
-    after = game.settled("quick-swap", region=BOARD, timeout=4,
-                         until=lambda p: p.difference(board, *p.box(SCORE)) > 0.5)
-    looks_like_a_screen(game, after, "quick-swap")
+    after = board_at_rest(game, "quick-swap")[-1]
     change = after.difference(board, *after.box(SCORE))
-    now = BoardView(after)
+    now = view_of(after)
     kept = sum(BoardView.alike(view.cells[i][j], now.cells[i][j]) for i, j in ((x0, y0), (x1, y1)))
     check(change > 0.5, f"{game.name}/quick-swap: two quick clicks across a cell edge swap and score "
           f"(score changed by {change:.1f}; {kept} of the two cells ({x0}, {y0}) and ({x1}, {y1}) as before)")
 
 
 def play_swaps(game, count, label="swaps"):
-    """Swaps pieces that line up three, found on the screenshots; each swap
-    waits for the board to settle."""
-    start = game.last
+    """Swaps pieces that line up three, found on the board at rest."""
+    start = None
     began = time.time()
     made = 0
     for _ in range(count):
-        picture, view = board_to_swap(game, "before-" + label)
-        if not swap_once(game, view):
+        board, moves = board_to_swap(game, "before-" + label, keep=False)
+        start = start or board
+        if not moves:
             break
+        swap_once(game, board, moves, label)
         made += 1
-        picture = game.settled(label, keep=made == count, region=BOARD, timeout=3)
-    check(same_board(start, picture) <= 61, f"{game.name}: the board changed with the {label}")
+    picture = board_at_rest(game, label)[-1]
+    check(start is not None and same_board(start, picture) <= 61, f"{game.name}: the board changed with the {label}")
     print(f"{game.name}: {made} {label} in {time.time() - began:.1f} s", flush=True)
     return made
 
@@ -358,22 +556,22 @@ def paused_by_focus_loss(game, label):
 
 def pause_and_resume(game):
     """P pauses; the overlay is taken by X, as any key would resume."""
-    board = a_little_apart(game, still_board(game, "before-pause", DEADLINE), "before-pause")
+    board = board_at_rest(game, "before-pause")
     game.key("p", pause=0)
     overlay = game.xshot("paused", until=paused)
     check(paused(overlay), f"{game.name}/paused: the pause overlay shows")
     resume(game)
-    after = a_little_apart(game, board_on_screen(game, "resumed"), "resumed")
+    after = board_on_screen(game, "resumed")
     check(same_board_on_some(board, after) >= IDLE_ALIKE, f"{game.name}/resumed: the board is the one paused")
 
 
 def focus_lost_mid_drag(game):
     """A piece pressed, the focus lost, the button released elsewhere: the
     game pauses and no piece stays held."""
-    board, view = board_to_swap(game, "before-drag", DEADLINE)
-    moves = view.moves()
+    board, moves = board_to_swap(game, "before-drag")
     if not check(moves, f"{game.name}: a swap on the board before the drag"):
         return
+    view = view_of(board)
     (x0, y0), (x1, y1) = moves[0]             # a drag that lines up three
     a, b = view.centre(x0, y0), view.centre(x1, y1)
     game.move(*a)
@@ -388,8 +586,8 @@ def focus_lost_mid_drag(game):
     resume(game)
     game.move(*a)                              # and once resumed
     game.move(*b)
-    after = board_on_screen(game, "after-focus-drag")
-    unchanged = BoardView(after)
+    after = board_on_screen(game, "after-focus-drag")[-1]
+    unchanged = view_of(after)
     # A swap would change both cells; a glint may change one.
     kept = any(BoardView.alike(view.cells[x][y], unchanged.cells[x][y]) for x, y in ((x0, y0), (x1, y1)))
     check(kept and same_board(board, after) >= IDLE_ALIKE,
@@ -401,26 +599,26 @@ def focus_lost_mid_drag(game):
 def focus_lost_mid_swap(game):
     """The focus lost while two pieces change places: paused, then resumed,
     the swap ends and play goes on."""
-    board, view = board_to_swap(game, "before-swap", DEADLINE)
-    moves = view.moves()
+    board, moves = board_to_swap(game, "before-swap")
     if not check(moves, f"{game.name}: a swap on the board before the focus is lost"):
         return
+    view = view_of(board)
     (x0, y0), (x1, y1) = moves[0]
-    game.click(*view.centre(x0, y0), pause=0.1)
+    choose(game, board, (x0, y0), "choosing-before-focus-loss")
     game.click(*view.centre(x1, y1), pause=0.0)
     game.focus_away()
     overlay = paused_by_focus_loss(game, "focus-lost-mid-swap")
     check(paused(overlay), f"{game.name}/focus-lost-mid-swap: the game pauses")
     resume(game)
-    after = board_on_screen(game, "after-focus-swap")
-    swapped = BoardView(after)
+    after = board_on_screen(game, "after-focus-swap")[-1]
+    swapped = view_of(after)
     check(not all(BoardView.alike(view.cells[x][y], swapped.cells[x][y]) for x, y in ((x0, y0), (x1, y1))),
           f"{game.name}/after-focus-swap: the swap went through")
 
 
 def casual_game(game, swaps, rough):
     game.click(*MAIN_NEW_GAME, pause=0.3)
-    changed(game, "game-picker")
+    reach(game, "game-picker", "the game picker")
     game.click(*PICK_CASUAL, pause=0.3)
     tutorial = game.wait_for("tutorial", tutorial_shown)
     check(tutorial_shown(tutorial), f"{game.name}/tutorial: the tutorial page shows first")
@@ -439,10 +637,9 @@ def casual_game(game, swaps, rough):
 def options_in_game(game, software):
     """The in-game menu, the options: the volume, then the other renderer;
     the game is saved as the program restarts."""
-    game.click(*BOARD_MENU, pause=0.3)
-    changed(game, "popup-menu")
+    menu_from_board(game, "popup-menu")
     game.click(*POPUP_OPTIONS, pause=0.3)
-    options = changed(game, "options")
+    options = reach(game, "options", "the options")
     thumb = volume_thumb(options)
     if check(thumb is not None, f"{game.name}/options: the volume slider's thumb shows"):
         game.drag(thumb, OPTIONS_VOLUME_Y, thumb - 120, OPTIONS_VOLUME_Y)
@@ -462,7 +659,7 @@ def volume_thumb(picture):
 
 def resume_casual(game, label):
     game.click(*MAIN_RESUME, pause=0.3)
-    changed(game, "resume-picker")
+    reach(game, "resume-picker", "the resume picker")
     game.click(*PICK_CASUAL, pause=0.3)
     board_on_screen(game, label)
 
@@ -473,18 +670,17 @@ def closed_mid_level(game):
     check(status == 0, f"{game.name}: closed in a level, the game exits with status 0 (got {status})")
     check(profile_file(game.data_home, "casual.sav") is not None, f"{game.name}: the Casual game was saved")
     game.start()
-    leave_title(game, "main-menu-again")
+    leave_title(game, "main-menu-again", "the main menu")
     resume_casual(game, "resumed-after-close")
 
 
 def to_main_menu(game, label):
     """From a Casual game through the in-game menu; the game is saved."""
-    game.click(*BOARD_MENU, pause=0.3)
-    changed(game, label + "-popup")
+    menu_from_board(game, label + "-popup")
     game.click(*POPUP_MAIN_MENU, pause=0.3)
-    message = changed(game, label + "-saved-message")
+    message = reach(game, label + "-saved-message", "a message box")
     game.click(*MESSAGE_OK, pause=0.3)
-    changed(game, label + "-main-menu")
+    reach(game, label + "-main-menu", "the main menu")
     return message
 
 
@@ -518,9 +714,9 @@ def journey(game):
     """A new journey at Normal, its start square, a level played a little
     and left for the map through the in-game menu, then the main menu."""
     game.click(*MAIN_NEW_GAME, pause=0.3)
-    changed(game, "journey-picker")
+    reach(game, "journey-picker", "the game picker")
     game.click(*PICK_JOURNEY, pause=0.3)
-    changed(game, "difficulty")
+    reach(game, "difficulty", "the difficulty picker")
     game.click(*PICK_NORMAL, pause=0.3)
     chart = map_shown(game, "journey-map")
     start = find_start(chart)
@@ -540,19 +736,18 @@ def journey(game):
     game.click(*TUTORIAL_OK, pause=0.3)
     board_on_screen(game, "journey-level")
     play_swaps(game, 2, "journey-swaps")
-    game.click(*BOARD_MENU, pause=0.3)
-    changed(game, "journey-popup")
+    menu_from_board(game, "journey-popup", "the level's popup menu")
     game.click(*POPUP_JOURNEY_MAP, pause=0.3)
-    changed(game, "leave-level-question")
+    reach(game, "leave-level-question", "a question")
     game.click(*QUESTION_YES, pause=0.3)
     again = map_shown(game, "back-on-map", start)
     check(find_start(again) == start, f"{game.name}/back-on-map: the map is the journey's")
     game.click(*MAP_MENU, pause=0.3)
-    changed(game, "map-popup")
+    reach(game, "map-popup", "the popup menu")
     game.click(*POPUP_MAIN_MENU, pause=0.3)
-    changed(game, "journey-saved-message")
+    reach(game, "journey-saved-message", "a message box")
     game.click(*MESSAGE_OK, pause=0.3)
-    changed(game, "main-menu-after-journey")
+    reach(game, "main-menu-after-journey", "the main menu")
     check(profile_file(game.data_home, "journey.sav") is not None, f"{game.name}: the journey was saved")
 
 
@@ -560,13 +755,13 @@ def records(game):
     """The records screen opens on the high scores; the arrow turns to the
     statistics, then the jigsaw page; the middle button goes back."""
     game.click(*MAIN_HIGH_SCORES, pause=0.3)
-    pages = [changed(game, "high-scores")]
-    for label in ("statistics", "jigsaw"):
+    pages = [reach(game, "high-scores", "the high scores")]
+    for label, name in (("statistics", "the statistics"), ("jigsaw", "the jigsaw page")):
         game.click(*RECORDS_LEFT, pause=0.3)
-        pages.append(changed(game, label))
+        pages.append(reach(game, label, name))
     check(pages[2].difference(pages[0]) > 4, f"{game.name}/jigsaw: the third page is not the first again")
     game.click(*RECORDS_MAIN_MENU, pause=0.3)
-    changed(game, "main-menu-after-records")
+    reach(game, "main-menu-after-records", "the main menu")
 
 
 def quit_game(game):
@@ -596,7 +791,7 @@ def whole_flow(game, hardware_first, swaps, rough):
     first_start(game)
     if not hardware_first:
         game.click(*MAIN_OPTIONS, pause=0.3)
-        changed(game, "main-options")
+        reach(game, "main-options", "the options")
         switch_renderer(game, True, "software")
     casual_game(game, swaps, rough)
     options_in_game(game, hardware_first)
@@ -646,20 +841,19 @@ def read_only_data(program_dir, shots_dir, data_home, saved_message):
     try:
         game.start()
         told = dismiss_messages(game, "title-messages", play_button)
-        leave_title(game, "main-menu")
+        leave_title(game, "main-menu", "the main menu", "a message box")
         told += dismiss_messages(game, "main-menu-messages", lambda p: not message_shown(p))
         check(told >= 1, "read-only: the player is told of the files that could not be saved")
         resume_casual(game, "resumed")
         play_swaps(game, 2)
-        game.click(*BOARD_MENU, pause=0.3)
-        changed(game, "popup-menu")
+        menu_from_board(game, "popup-menu")
         game.click(*POPUP_MAIN_MENU, pause=0.3)
-        message = changed(game, "not-saved-message")
+        message = reach(game, "not-saved-message", "a message box")
         if saved_message is not None:
             check(message.difference(saved_message, *TEXT_BOX) > 2,
                   "read-only: the message is not the one of a game saved")
         game.click(*MESSAGE_OK, pause=0.3)
-        changed(game, "main-menu-after")
+        reach(game, "main-menu-after", "the main menu", "a message box")
         check(dismiss_messages(game, "main-menu-after-messages", lambda p: not message_shown(p)) == 0,
               "read-only: each file is told once")
         quit_game(game)

@@ -23,6 +23,14 @@ import time
 # does; the wait ends as soon as the event comes, so a long one costs nothing.
 DEADLINE = 300
 
+# A screen is at rest once this many screenshots in a row, over at least
+# this many seconds, show nothing moving: two pictures a moment apart may
+# both catch the same piece mid-fall on a loaded machine, which draws few
+# frames a second, and a game fallen behind catches up on up to a second
+# of its time without drawing.
+REST_PICTURES = 5
+REST_SPAN = 2.0
+
 
 def wait_until(what, probe, ready=bool, timeout=DEADLINE, every=0.1, or_last=False):
     """Calls probe until ready holds on what it returns (true by default) and
@@ -119,13 +127,14 @@ class Picture:
                 count += 1
         return total / max(count, 1)
 
-    def difference(self, other, x0=0, y0=0, x1=None, y1=None):
-        """Mean absolute per-channel difference over a region."""
+    def difference(self, other, x0=0, y0=0, x1=None, y1=None, step=3):
+        """Mean absolute per-channel difference over a region, on every
+        step-th pixel of every step-th row."""
         x1 = min(self.width, other.width) if x1 is None else x1
         y1 = min(self.height, other.height) if y1 is None else y1
         total, count = 0, 0
-        for y in range(y0, y1, 3):
-            for x in range(x0, x1, 3):
+        for y in range(y0, y1, step):
+            for x in range(x0, x1, step):
                 a, b = self._at(x, y), other._at(x, y)
                 total += sum(abs(a[c] - b[c]) for c in range(3))
                 count += 3
@@ -251,8 +260,9 @@ class Game:
         self.last = None
         self.previous = None
         self.scale = None
-        # The last settled screenshot, while no input has come since.
-        self.still = None
+        # When the last input was sent: a screen is judged at rest only on
+        # pictures taken after it.
+        self.input_at = 0.0
         # Prepended to the command line (to start the game without the
         # rights that let root write anywhere).
         self.wrapper = []
@@ -335,12 +345,13 @@ class Game:
         """An xdotool command on the game's window; when it fails because the
         window went (the game made its window anew), once more on the one
         that replaced it."""
-        self.still = None
         run = subprocess.run(["xdotool", *args], capture_output=True)
+        self.input_at = time.monotonic()
         if run.returncode != 0 and self.window in args and self.window_size() is None:
             gone = self.window
             self.reattach()
             run = subprocess.run(["xdotool", *(self.window if a == gone else a for a in args)], capture_output=True)
+            self.input_at = time.monotonic()
         if run.returncode != 0:
             raise RuntimeError(f"xdotool {' '.join(args)} failed: {run.stderr.decode(errors='replace').strip()}")
 
@@ -531,9 +542,35 @@ class Game:
         self.previous = before_all
         if keep:
             self.keep(picture, label)
-        # A screen still moving at the timeout is not one at rest.
-        self.still = picture if alike(pair) else None
         return picture
+
+    def at_rest(self, label, steady, ready=lambda picture: True, timeout=DEADLINE, keep=True):
+        """Screenshots, each taken after the last input, until REST_PICTURES
+        in a row over REST_SPAN seconds or more all hold ready and are
+        steady together (a test of a list of pictures, oldest first): the
+        pictures of that run. None at the deadline, with the last picture
+        kept under the label (game.last), for the caller to say what it
+        shows."""
+        before_all = self.last
+        deadline = time.monotonic() + timeout
+        run = []  # (when taken, picture), oldest first
+        while True:
+            taken = time.monotonic()
+            picture = self.screenshot(label, keep=False)
+            run = run + [(taken, picture)] if taken > self.input_at and ready(picture) else []
+            while run and not steady([p for _, p in run]):
+                run.pop(0)
+            if len(run) >= REST_PICTURES and run[-1][0] - run[0][0] >= REST_SPAN:
+                break
+            if time.monotonic() >= deadline:
+                if keep:
+                    self.keep(picture, label)
+                return None
+            time.sleep(REST_SPAN / REST_PICTURES / 2)
+        self.previous = before_all
+        if keep:
+            self.keep(picture, label)
+        return [p for _, p in run]
 
 
 def unlike(before, threshold=4.0):
