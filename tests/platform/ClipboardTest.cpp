@@ -1,0 +1,354 @@
+#include "platform/Clipboard.h"
+
+#include "support/Eventually.h"
+#include "support/ScopedVariable.h"
+#include "support/XServer.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+// After the test framework: the X library's macros (None, Bool) would
+// rename its words.
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+using Platform::Clipboard;
+using Platform::ClipboardFormat;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A program pasting from the clipboard on a connection of its own, one step
+// of the conventions at a time, so that a test can stop where a slow or
+// vanishing program would.
+class Requestor
+{
+  public:
+    explicit Requestor(const std::string& name)
+        : display(XOpenDisplay(name.c_str())),
+          window(XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0)),
+          property(Atom("PASTED"))
+    {
+        XSelectInput(display, window, PropertyChangeMask);
+    }
+    ~Requestor() { XCloseDisplay(display); }
+    Requestor(const Requestor&) = delete;
+    Requestor& operator=(const Requestor&) = delete;
+
+    ::Atom Atom(const char* name) const { return XInternAtom(display, name, False); }
+    std::string Name(::Atom atom) const
+    {
+        char* text = XGetAtomName(display, atom);
+        std::string name = text ? text : "";
+        XFree(text);
+        return name;
+    }
+
+    // Asks for the target; the property the answer names (None: refused),
+    // or nothing when no answer came.
+    bool Ask(const char* target, ::Atom& answered)
+    {
+        XConvertSelection(display, Atom("CLIPBOARD"), Atom(target), property, window, CurrentTime);
+        return Answer(answered);
+    }
+
+    // The property's type and bytes (each item of 32-bit data as a long),
+    // deleting it as a reader does.
+    ::Atom Take(Bytes& bytes)
+    {
+        ::Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display, window, property, 0, 1 << 24, True, AnyPropertyType, &type, &format, &count,
+                           &after, &data);
+        const size_t unit = format == 32 ? sizeof(long) : size_t(format / 8);
+        bytes.assign(data, data + count * unit);
+        XFree(data);
+        return type;
+    }
+
+    // The rest of an INCR transfer: a chunk each time the property is new.
+    bool ReadPieces(Bytes& whole, size_t& largest)
+    {
+        for (;;) {
+            XEvent event;
+            if (!Next(PropertyNotify, event, PropertyNewValue))
+                return false;
+            Bytes piece;
+            Take(piece);
+            if (piece.empty())
+                return true;
+            largest = std::max(largest, piece.size());
+            whole.insert(whole.end(), piece.begin(), piece.end());
+        }
+    }
+
+    // The owner's answer to a request sent by hand.
+    bool Answer(::Atom& answered)
+    {
+        XEvent event;
+        if (!Next(SelectionNotify, event))
+            return false;
+        answered = event.xselection.property;
+        return true;
+    }
+
+    // The whole of a target as any program gets it, by INCR or not.
+    Bytes Paste(const char* target)
+    {
+        ::Atom answered = None;
+        Bytes bytes;
+        size_t largest = 0;
+        if (!Ask(target, answered) || answered == None)
+            return bytes;
+        if (Take(bytes) == Atom("INCR")) {
+            bytes.clear();
+            ReadPieces(bytes, largest);
+        }
+        return bytes;
+    }
+
+    Display* display;
+    Window window;
+    ::Atom property;
+
+  private:
+    // The next event of the type (and property state) on this connection,
+    // within the patience of a loaded machine.
+    bool Next(int type, XEvent& event, int state = -1)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kLoadedMachinePatience;
+        XFlush(display);
+        while (std::chrono::steady_clock::now() < deadline) {
+            while (XPending(display)) {
+                XNextEvent(display, &event);
+                if (event.type == type && (state < 0 || event.xproperty.state == state))
+                    return true;
+            }
+            pollfd fd{ConnectionNumber(display), POLLIN, 0};
+            poll(&fd, 1, 100);
+        }
+        return false;
+    }
+};
+
+Bytes Pattern(size_t size, uint8_t seed)
+{
+    Bytes bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7 + seed + i / 251);
+    return bytes;
+}
+
+// Larger than one request of the server (256 KiB without big requests).
+const Bytes kLarge = Pattern(1'000'000, 3);
+const Bytes kSmall = Pattern(5'000, 9);
+
+std::vector<ClipboardFormat> Picture()
+{
+    return {{"image/png", [] { return kLarge; }}, {"image/bmp", [] { return kSmall; }}};
+}
+
+class ClipboardTest : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite() { server = new XServer(24); }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override { ASSERT_TRUE(server->Running()) << server->error; }
+
+    std::unique_ptr<Clipboard> Offered(std::chrono::milliseconds stallLimit = 1h)
+    {
+        std::string why;
+        auto clipboard = Clipboard::Open(server->display.c_str(), why, stallLimit);
+        EXPECT_TRUE(clipboard) << why;
+        if (clipboard) {
+            clipboard->Offer(Picture());
+            EXPECT_TRUE(WaitUntil([&] { return clipboard->Offers() == 1; }));
+        }
+        return clipboard;
+    }
+
+    static XServer* server;
+};
+
+XServer* ClipboardTest::server = nullptr;
+
+TEST_F(ClipboardTest, AnswersEachTargetAsTheConventionsSay)
+{
+    auto clipboard = Offered();
+    ASSERT_TRUE(clipboard);
+    Requestor paster(server->display);
+    const struct
+    {
+        const char* target;
+        const char* type; // nullptr: refused
+    } cases[] = {{"TARGETS", "ATOM"},          {"TIMESTAMP", "INTEGER"}, {"image/bmp", "image/bmp"},
+                 {"image/png", "INCR"},        {"text/plain", nullptr},  {"UTF8_STRING", nullptr},
+                 {"MULTIPLE", nullptr},        {"image/jpeg", nullptr}};
+    for (const auto& c : cases) {
+        Atom answered = 0;
+        ASSERT_TRUE(paster.Ask(c.target, answered)) << c.target << ": no answer";
+        if (!c.type) {
+            EXPECT_EQ(answered, Atom(None)) << c.target;
+            continue;
+        }
+        ASSERT_EQ(answered, paster.property) << c.target;
+        Bytes bytes;
+        EXPECT_EQ(paster.Name(paster.Take(bytes)), c.type) << c.target;
+        if (std::string(c.target) == "TARGETS") {
+            std::vector<std::string> names;
+            for (size_t i = 0; i < bytes.size(); i += sizeof(long))
+                names.push_back(paster.Name(Atom(*reinterpret_cast<const long*>(&bytes[i]))));
+            EXPECT_EQ(names, (std::vector<std::string>{"TARGETS", "TIMESTAMP", "image/png", "image/bmp"}));
+        }
+        if (std::string(c.target) == "image/bmp") {
+            EXPECT_EQ(bytes, kSmall);
+        }
+        if (std::string(c.target) == "image/png") {
+            // The size, then the pieces.
+            EXPECT_EQ(*reinterpret_cast<const long*>(bytes.data()), long(kLarge.size()));
+            Bytes whole;
+            size_t largest = 0;
+            ASSERT_TRUE(paster.ReadPieces(whole, largest)) << "the pieces stopped";
+            EXPECT_EQ(whole, kLarge);
+            EXPECT_LE(largest, XMaxRequestSize(paster.display) * 4);
+        }
+    }
+}
+
+TEST_F(ClipboardTest, EachRequestorsPiecesAreItsOwn)
+{
+    auto clipboard = Offered();
+    ASSERT_TRUE(clipboard);
+    Requestor slow(server->display), quick(server->display);
+    Atom answered = None;
+    ASSERT_TRUE(slow.Ask("image/png", answered));
+    Bytes size;
+    ASSERT_EQ(slow.Take(size), slow.Atom("INCR"));
+    // The slow one has its first piece when the quick one starts and ends.
+    XEvent event;
+    XWindowEvent(slow.display, slow.window, PropertyChangeMask, &event);
+    EXPECT_EQ(quick.Paste("image/png"), kLarge);
+    Bytes whole;
+    slow.Take(whole);
+    size_t largest = 0;
+    ASSERT_TRUE(slow.ReadPieces(whole, largest));
+    EXPECT_EQ(whole, kLarge);
+    EXPECT_TRUE(WaitUntil([&] { return clipboard->OpenTransfers() == 0; }));
+}
+
+TEST_F(ClipboardTest, ARequestorThatStopsReadingIsGivenUpAndOthersAreServed)
+{
+    auto clipboard = Offered(200ms);
+    ASSERT_TRUE(clipboard);
+    Requestor stalled(server->display);
+    Atom answered = None;
+    ASSERT_TRUE(stalled.Ask("image/png", answered));
+    ASSERT_TRUE(WaitUntil([&] { return clipboard->OpenTransfers() == 1; }));
+    Requestor next(server->display);
+    EXPECT_EQ(next.Paste("image/png"), kLarge);
+    EXPECT_TRUE(WaitUntil([&] { return clipboard->OpenTransfers() == 0; }))
+        << "the stalled transfer is still held";
+}
+
+TEST_F(ClipboardTest, ARequestorWhoseWindowGoesIsForgotten)
+{
+    auto clipboard = Offered();
+    ASSERT_TRUE(clipboard);
+    {
+        Requestor gone(server->display);
+        Atom answered = None;
+        ASSERT_TRUE(gone.Ask("image/png", answered));
+        ASSERT_TRUE(WaitUntil([&] { return clipboard->OpenTransfers() == 1; }));
+        XDestroyWindow(gone.display, gone.window);
+        XSync(gone.display, False);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return clipboard->OpenTransfers() == 0; }))
+        << "the transfer of a window that is gone is still held";
+}
+
+TEST_F(ClipboardTest, AnAnswerToAWindowAlreadyGoneHarmsNothing)
+{
+    auto clipboard = Offered();
+    ASSERT_TRUE(clipboard);
+    for (const char* target : {"TARGETS", "image/bmp", "image/png"}) {
+        Requestor gone(server->display);
+        XConvertSelection(gone.display, gone.Atom("CLIPBOARD"), gone.Atom(target), gone.property, gone.window,
+                          CurrentTime);
+        XDestroyWindow(gone.display, gone.window);
+        XSync(gone.display, False);
+    }
+    Requestor next(server->display);
+    EXPECT_EQ(next.Paste("image/bmp"), kSmall);
+}
+
+TEST_F(ClipboardTest, AnotherProgramTakesTheClipboardAndTheNextOfferTakesItBack)
+{
+    auto clipboard = Offered();
+    ASSERT_TRUE(clipboard);
+    Requestor other(server->display);
+    const Atom selection = other.Atom("CLIPBOARD");
+    const Window ours = XGetSelectionOwner(other.display, selection);
+    ASSERT_NE(ours, Window(None));
+    XSetSelectionOwner(other.display, selection, other.window, CurrentTime);
+    XSync(other.display, False);
+    // Asked of the window that owned it, the old picture is refused.
+    Requestor late(server->display);
+    XEvent request{};
+    request.xselectionrequest.type = SelectionRequest;
+    request.xselectionrequest.owner = ours;
+    request.xselectionrequest.requestor = late.window;
+    request.xselectionrequest.selection = selection;
+    request.xselectionrequest.target = late.Atom("image/bmp");
+    request.xselectionrequest.property = late.property;
+    request.xselectionrequest.time = CurrentTime;
+    XSendEvent(late.display, ours, False, NoEventMask, &request);
+    XFlush(late.display);
+    Atom answered = 0;
+    ASSERT_TRUE(late.Answer(answered)) << "no answer";
+    EXPECT_EQ(answered, Atom(None)) << "served a clipboard it no longer owns";
+    clipboard->Offer(Picture());
+    ASSERT_TRUE(WaitUntil([&] { return clipboard->Offers() == 2; }));
+    EXPECT_EQ(XGetSelectionOwner(other.display, selection), ours);
+    EXPECT_EQ(late.Paste("image/bmp"), kSmall);
+}
+
+TEST_F(ClipboardTest, EndsAtOnceWithATransferOpen)
+{
+    auto clipboard = Offered();
+    ASSERT_TRUE(clipboard);
+    Requestor stalled(server->display);
+    Atom answered = None;
+    ASSERT_TRUE(stalled.Ask("image/png", answered));
+    ASSERT_TRUE(WaitUntil([&] { return clipboard->OpenTransfers() == 1; }));
+    // The transfer would be given up in an hour: the end must not wait for it.
+    auto ended = std::async(std::launch::async, [&clipboard] { clipboard.reset(); });
+    EXPECT_EQ(ended.wait_for(kLoadedMachinePatience), std::future_status::ready) << "the thread did not end";
+}
+
+TEST(ClipboardWithoutX, SaysWhyThereIsNone)
+{
+    std::string why;
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    EXPECT_FALSE(Clipboard::ForWindow(why));
+    EXPECT_NE(why.find("dummy"), std::string::npos) << why;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    why.clear();
+    EXPECT_FALSE(Clipboard::Open("/nowhere:99", why));
+    EXPECT_NE(why.find("no X server"), std::string::npos) << why;
+}
+
+} // namespace
