@@ -1,21 +1,19 @@
 #include "platform/Clipboard.h"
 
 #include "support/Eventually.h"
-#include "support/ScopedVariable.h"
 #include "support/XServer.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-// After the test framework: the X library's macros (None, Bool) would
-// rename its words.
-#include <X11/Xlib.h>
 
 #include <chrono>
 #include <future>
 #include <memory>
 #include <string>
 #include <vector>
+// After the test framework: the X library's macros (None, Bool) would
+// rename its words.
+#include "support/XRequestor.h"
 
 using Platform::Clipboard;
 using Platform::ClipboardFormat;
@@ -23,122 +21,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-// A program pasting from the clipboard on a connection of its own, one step
-// of the conventions at a time, so that a test can stop where a slow or
-// vanishing program would.
-class Requestor
-{
-  public:
-    explicit Requestor(const std::string& name)
-        : display(XOpenDisplay(name.c_str())),
-          window(XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0)),
-          property(Atom("PASTED"))
-    {
-        XSelectInput(display, window, PropertyChangeMask);
-    }
-    ~Requestor() { XCloseDisplay(display); }
-    Requestor(const Requestor&) = delete;
-    Requestor& operator=(const Requestor&) = delete;
-
-    ::Atom Atom(const char* name) const { return XInternAtom(display, name, False); }
-    std::string Name(::Atom atom) const
-    {
-        char* text = XGetAtomName(display, atom);
-        std::string name = text ? text : "";
-        XFree(text);
-        return name;
-    }
-
-    // Asks for the target; the property the answer names (None: refused),
-    // or nothing when no answer came.
-    bool Ask(const char* target, ::Atom& answered)
-    {
-        XConvertSelection(display, Atom("CLIPBOARD"), Atom(target), property, window, CurrentTime);
-        return Answer(answered);
-    }
-
-    // The property's type and bytes (each item of 32-bit data as a long),
-    // deleting it as a reader does.
-    ::Atom Take(Bytes& bytes)
-    {
-        ::Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(display, window, property, 0, 1 << 24, True, AnyPropertyType, &type, &format, &count,
-                           &after, &data);
-        const size_t unit = format == 32 ? sizeof(long) : size_t(format / 8);
-        bytes.assign(data, data + count * unit);
-        XFree(data);
-        return type;
-    }
-
-    // The rest of an INCR transfer: a chunk each time the property is new.
-    bool ReadPieces(Bytes& whole, size_t& largest)
-    {
-        for (;;) {
-            XEvent event;
-            if (!Next(PropertyNotify, event, PropertyNewValue))
-                return false;
-            Bytes piece;
-            Take(piece);
-            if (piece.empty())
-                return true;
-            largest = std::max(largest, piece.size());
-            whole.insert(whole.end(), piece.begin(), piece.end());
-        }
-    }
-
-    // The owner's answer to a request sent by hand.
-    bool Answer(::Atom& answered)
-    {
-        XEvent event;
-        if (!Next(SelectionNotify, event))
-            return false;
-        answered = event.xselection.property;
-        return true;
-    }
-
-    // The whole of a target as any program gets it, by INCR or not.
-    Bytes Paste(const char* target)
-    {
-        ::Atom answered = None;
-        Bytes bytes;
-        size_t largest = 0;
-        if (!Ask(target, answered) || answered == None)
-            return bytes;
-        if (Take(bytes) == Atom("INCR")) {
-            bytes.clear();
-            ReadPieces(bytes, largest);
-        }
-        return bytes;
-    }
-
-    Display* display;
-    Window window;
-    ::Atom property;
-
-  private:
-    // The next event of the type (and property state) on this connection,
-    // within the patience of a loaded machine.
-    bool Next(int type, XEvent& event, int state = -1)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + kLoadedMachinePatience;
-        XFlush(display);
-        while (std::chrono::steady_clock::now() < deadline) {
-            while (XPending(display)) {
-                XNextEvent(display, &event);
-                if (event.type == type && (state < 0 || event.xproperty.state == state))
-                    return true;
-            }
-            pollfd fd{ConnectionNumber(display), POLLIN, 0};
-            poll(&fd, 1, 100);
-        }
-        return false;
-    }
-};
+using Bytes = XRequestor::Bytes;
 
 Bytes Pattern(size_t size, uint8_t seed)
 {
@@ -190,7 +73,7 @@ TEST_F(ClipboardTest, AnswersEachTargetAsTheConventionsSay)
 {
     auto clipboard = Offered();
     ASSERT_TRUE(clipboard);
-    Requestor paster(server->display);
+    XRequestor paster(server->display);
     const struct
     {
         const char* target;
@@ -233,7 +116,7 @@ TEST_F(ClipboardTest, EachRequestorsPiecesAreItsOwn)
 {
     auto clipboard = Offered();
     ASSERT_TRUE(clipboard);
-    Requestor slow(server->display), quick(server->display);
+    XRequestor slow(server->display), quick(server->display);
     Atom answered = None;
     ASSERT_TRUE(slow.Ask("image/png", answered));
     Bytes size;
@@ -254,11 +137,11 @@ TEST_F(ClipboardTest, ARequestorThatStopsReadingIsGivenUpAndOthersAreServed)
 {
     auto clipboard = Offered(200ms);
     ASSERT_TRUE(clipboard);
-    Requestor stalled(server->display);
+    XRequestor stalled(server->display);
     Atom answered = None;
     ASSERT_TRUE(stalled.Ask("image/png", answered));
     ASSERT_TRUE(WaitUntil([&] { return clipboard->OpenTransfers() == 1; }));
-    Requestor next(server->display);
+    XRequestor next(server->display);
     EXPECT_EQ(next.Paste("image/png"), kLarge);
     EXPECT_TRUE(WaitUntil([&] { return clipboard->OpenTransfers() == 0; }))
         << "the stalled transfer is still held";
@@ -269,7 +152,7 @@ TEST_F(ClipboardTest, ARequestorWhoseWindowGoesIsForgotten)
     auto clipboard = Offered();
     ASSERT_TRUE(clipboard);
     {
-        Requestor gone(server->display);
+        XRequestor gone(server->display);
         Atom answered = None;
         ASSERT_TRUE(gone.Ask("image/png", answered));
         ASSERT_TRUE(WaitUntil([&] { return clipboard->OpenTransfers() == 1; }));
@@ -285,13 +168,13 @@ TEST_F(ClipboardTest, AnAnswerToAWindowAlreadyGoneHarmsNothing)
     auto clipboard = Offered();
     ASSERT_TRUE(clipboard);
     for (const char* target : {"TARGETS", "image/bmp", "image/png"}) {
-        Requestor gone(server->display);
+        XRequestor gone(server->display);
         XConvertSelection(gone.display, gone.Atom("CLIPBOARD"), gone.Atom(target), gone.property, gone.window,
                           CurrentTime);
         XDestroyWindow(gone.display, gone.window);
         XSync(gone.display, False);
     }
-    Requestor next(server->display);
+    XRequestor next(server->display);
     EXPECT_EQ(next.Paste("image/bmp"), kSmall);
 }
 
@@ -299,14 +182,14 @@ TEST_F(ClipboardTest, AnotherProgramTakesTheClipboardAndTheNextOfferTakesItBack)
 {
     auto clipboard = Offered();
     ASSERT_TRUE(clipboard);
-    Requestor other(server->display);
+    XRequestor other(server->display);
     const Atom selection = other.Atom("CLIPBOARD");
     const Window ours = XGetSelectionOwner(other.display, selection);
     ASSERT_NE(ours, Window(None));
     XSetSelectionOwner(other.display, selection, other.window, CurrentTime);
     XSync(other.display, False);
     // Asked of the window that owned it, the old picture is refused.
-    Requestor late(server->display);
+    XRequestor late(server->display);
     XEvent request{};
     request.xselectionrequest.type = SelectionRequest;
     request.xselectionrequest.owner = ours;
@@ -330,7 +213,7 @@ TEST_F(ClipboardTest, EndsAtOnceWithATransferOpen)
 {
     auto clipboard = Offered();
     ASSERT_TRUE(clipboard);
-    Requestor stalled(server->display);
+    XRequestor stalled(server->display);
     Atom answered = None;
     ASSERT_TRUE(stalled.Ask("image/png", answered));
     ASSERT_TRUE(WaitUntil([&] { return clipboard->OpenTransfers() == 1; }));
