@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 XRequestor::XRequestor(const std::string& name)
     : display(XOpenDisplay(name.c_str())),
@@ -61,12 +62,13 @@ bool XRequestor::Answer(::Atom& answered)
     return type;
 }
 
-bool XRequestor::ReadPieces(Bytes& whole, size_t& largest)
+bool XRequestor::ReadPieces(Bytes& whole, size_t& largest, std::chrono::milliseconds pause)
 {
     for (;;) {
         XEvent event;
         if (!Next(PropertyNotify, event, PropertyNewValue))
             return false;
+        std::this_thread::sleep_for(pause);
         Bytes piece;
         Take(piece);
         if (piece.empty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,9 +32,10 @@ class XRequestor
     // The property's type and bytes (each item of 32-bit data as a long),
     // deleting it as a reader does.
     ::Atom Take(Bytes& bytes);
-    // The rest of an INCR transfer: a piece each time the property is new;
-    // false when the pieces stopped.
-    bool ReadPieces(Bytes& whole, size_t& largest);
+    // The rest of an INCR transfer: a piece each time the property is new,
+    // each taken after the pause (a slow reader); false when the pieces
+    // stopped.
+    bool ReadPieces(Bytes& whole, size_t& largest, std::chrono::milliseconds pause = {});
     // The whole of a target as any program gets it, by INCR or not; empty
     // when refused.
     Bytes Paste(const char* target);
