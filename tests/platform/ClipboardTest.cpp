@@ -40,6 +40,20 @@ std::vector<ClipboardFormat> Picture()
     return {{"image/png", [] { return kLarge; }}, {"image/bmp", [] { return kSmall; }}};
 }
 
+void SendRequest(XRequestor& from, Window owner, const char* target, Atom property, Time time)
+{
+    XEvent request{};
+    request.xselectionrequest.type = SelectionRequest;
+    request.xselectionrequest.owner = owner;
+    request.xselectionrequest.requestor = from.window;
+    request.xselectionrequest.selection = from.Atom("CLIPBOARD");
+    request.xselectionrequest.target = from.Atom(target);
+    request.xselectionrequest.property = property;
+    request.xselectionrequest.time = time;
+    XSendEvent(from.display, owner, False, NoEventMask, &request);
+    XFlush(from.display);
+}
+
 class ClipboardTest : public ::testing::Test
 {
   protected:
@@ -109,6 +123,31 @@ TEST_F(ClipboardTest, AnswersEachTargetAsTheConventionsSay)
             EXPECT_EQ(whole, kLarge);
             EXPECT_LE(largest, XMaxRequestSize(paster.display) * 4);
         }
+    }
+}
+
+// Requests as a program can send them by hand: from before the selection
+// was taken (refused), and from a program of before the conventions, which
+// names no property (the target stands for it).
+TEST_F(ClipboardTest, AnswersOldAndPropertylessRequestsAsTheConventionsSay)
+{
+    auto clipboard = Offered();
+    ASSERT_TRUE(clipboard);
+    XRequestor paster(server->display);
+    const Window owner = XGetSelectionOwner(paster.display, paster.Atom("CLIPBOARD"));
+    const struct
+    {
+        Time time;
+        bool named;  // a property given
+        bool served; // answered with the property (or the target)
+    } requests[] = {{1, true, false}, {CurrentTime, false, true}, {CurrentTime, true, true}};
+    for (const auto& request : requests) {
+        const Atom target = paster.Atom("image/bmp");
+        SendRequest(paster, owner, "image/bmp", request.named ? paster.property : None, request.time);
+        Atom answered = 0;
+        ASSERT_TRUE(paster.Answer(answered)) << "no answer";
+        EXPECT_EQ(answered, request.served ? (request.named ? paster.property : target) : None)
+            << "time " << request.time << (request.named ? ", property named" : ", no property");
     }
 }
 
@@ -190,16 +229,7 @@ TEST_F(ClipboardTest, AnotherProgramTakesTheClipboardAndTheNextOfferTakesItBack)
     XSync(other.display, False);
     // Asked of the window that owned it, the old picture is refused.
     XRequestor late(server->display);
-    XEvent request{};
-    request.xselectionrequest.type = SelectionRequest;
-    request.xselectionrequest.owner = ours;
-    request.xselectionrequest.requestor = late.window;
-    request.xselectionrequest.selection = selection;
-    request.xselectionrequest.target = late.Atom("image/bmp");
-    request.xselectionrequest.property = late.property;
-    request.xselectionrequest.time = CurrentTime;
-    XSendEvent(late.display, ours, False, NoEventMask, &request);
-    XFlush(late.display);
+    SendRequest(late, ours, "image/bmp", late.property, CurrentTime);
     Atom answered = 0;
     ASSERT_TRUE(late.Answer(answered)) << "no answer";
     EXPECT_EQ(answered, Atom(None)) << "served a clipboard it no longer owns";
