@@ -162,7 +162,9 @@ TEST_F(ClipboardTest, EachRequestorsPiecesAreItsOwn)
     ASSERT_EQ(slow.Take(size), slow.Atom("INCR"));
     // The slow one has its first piece when the quick one starts and ends.
     XEvent event;
-    XWindowEvent(slow.display, slow.window, PropertyChangeMask, &event);
+    do
+        XWindowEvent(slow.display, slow.window, PropertyChangeMask, &event);
+    while (event.xproperty.state != PropertyNewValue);
     EXPECT_EQ(quick.Paste("image/png"), kLarge);
     Bytes whole;
     slow.Take(whole);
