@@ -127,8 +127,9 @@ Clipboard::Impl::~Impl()
         Wake();
         thread.join();
     }
-    Disown(display);
+    // Closing reads the errors of requests still on their way: ignored too.
     x.closeDisplay(display);
+    Disown(display);
     for (const int fd : wake) {
         if (fd >= 0) {
             close(fd);
