@@ -148,8 +148,12 @@ void App::WindowProc(Platform::Window* source, uint32_t message, uint32_t wParam
         QueueMessage(source, message, wParam, lParam);
         break;
     case Msg::KeyUp:
-        if (wParam == Key::Snapshot && Platform::Window::IsKeyHeld(Key::Control))
-            SaveScreenshot();
+        if (wParam == Key::Snapshot) {
+            if (Platform::Window::IsKeyHeld(Key::Control))
+                SaveScreenshot();
+            else
+                theGraphics.CopyToClipboard();
+        }
         QueueMessage(source, message, wParam, lParam);
         break;
     case Msg::SysKeyDown:

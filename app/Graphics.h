@@ -7,6 +7,7 @@
 #include "app/Rect.h"
 #include "app/String.h"
 #include "app/compatibility/SWHelper.h"
+#include "platform/Clipboard.h"
 #include "platform/Display.h"
 
 #include <atomic>
@@ -164,6 +165,9 @@ class Graphics
     Platform::Surface* CreateOffscreenSurface(int width, int height, Platform::SurfaceDesc* out = nullptr);
     // A 24-bit BMP of the surface, or of the frame being shown when none.
     bool SaveBMP(const char* file, Platform::Surface* surface = nullptr);
+    // Puts the surface, or the frame being shown when none, on the clipboard
+    // as PNG and BMP (Print Screen); false where there is no clipboard.
+    bool CopyToClipboard(Platform::Surface* surface = nullptr);
     int GetUsedVideoMemory();
     void ResetDeviceStates();
 
@@ -254,6 +258,11 @@ class Graphics
     Platform::PixelFormat GetDisplayFormat() const;
     // The file bytes of a 24-bit BMP of the surface.
     static std::vector<uint8_t> EncodeBMP(const Platform::Surface& surface);
+    // The file bytes of an 8-bit RGB PNG of the surface.
+    static std::vector<uint8_t> EncodePNG(const Platform::Surface& surface);
+    // The frame being shown: the software renderer's own surface, or the
+    // hardware one's read into readBack; null when there is none.
+    Platform::Surface* ShownFrame(std::unique_ptr<Platform::Surface>& readBack);
     static bool IsDepthAllowed(int depth);
     // Why a desktop of another depth takes no window.
     static constexpr const char* kDepthReason =
@@ -270,6 +279,10 @@ class Graphics
     Platform::Renderer* mDevice = nullptr;
     // The frame the software renderer presents into; null with the hardware one.
     std::unique_ptr<Platform::Surface> mBackBuffer;
+    // Print Screen's clipboard, opened at the first; refused (and said why
+    // once) where the window is on no X server.
+    std::unique_ptr<Platform::Clipboard> mClipboard;
+    bool mClipboardRefused = false;
     Platform::SurfaceDesc mPrimaryDesc;
     Platform::DisplayMode mDesktopDesc;
     bool mStarted = false;

@@ -335,6 +335,7 @@ void Graphics::Shutdown()
     FreeDisplayModes();
     mDisplay.reset();
     mBackBuffer.reset();
+    mClipboard.reset();
 }
 
 bool Graphics::IsModeSupported(int width, int height)

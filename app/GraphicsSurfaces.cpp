@@ -465,16 +465,7 @@ bool Graphics::SaveBMP(const char* file, Platform::Surface* surface)
 {
     std::unique_ptr<Platform::Surface> readBack;
     if (!surface) {
-        if (mSoftware) {
-            surface = mBackBuffer.get();
-        } else if (mDevice) {
-            readBack =
-                std::make_unique<Platform::Surface>(mWidth, mHeight, Platform::PixelFormat::XRGB8888());
-            if (!mDevice->ReadBackBuffer(*readBack)) {
-                return false;
-            }
-            surface = readBack.get();
-        }
+        surface = ShownFrame(readBack);
     }
     if (!surface) {
         return false;

@@ -1,0 +1,228 @@
+#include "platform/Clipboard.h"
+
+#include "platform/XLibrary.h"
+#include "platform/XSelection.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace Platform {
+
+namespace {
+// The X library has one error handler for the whole process, SDL's
+// connection included. A requestor's window may be gone by the time the
+// clipboard writes to it: that error, on one of the clipboard's own
+// connections, is expected and ignored; every other goes on to the handler
+// that was there before (SDL's).
+std::mutex ownDisplaysMutex;
+std::vector<Display*> ownDisplays;
+XErrorHandler earlierHandler = nullptr;
+
+int IgnoreOwnErrors(Display* display, XErrorEvent* error)
+{
+    {
+        const std::lock_guard<std::mutex> lock(ownDisplaysMutex);
+        if (std::find(ownDisplays.begin(), ownDisplays.end(), display) != ownDisplays.end()) {
+            return 0;
+        }
+    }
+    return earlierHandler ? earlierHandler(display, error) : 0;
+}
+
+void Adopt(const XLibrary& x, Display* display)
+{
+    static std::once_flag installed;
+    std::call_once(installed, [&x] { earlierHandler = x.setErrorHandler(IgnoreOwnErrors); });
+    const std::lock_guard<std::mutex> lock(ownDisplaysMutex);
+    ownDisplays.push_back(display);
+}
+
+void Disown(Display* display)
+{
+    const std::lock_guard<std::mutex> lock(ownDisplaysMutex);
+    ownDisplays.erase(std::remove(ownDisplays.begin(), ownDisplays.end(), display), ownDisplays.end());
+}
+} // namespace
+
+struct Clipboard::Impl
+{
+    explicit Impl(Display* display, std::chrono::milliseconds stallLimit)
+        : display(display), selection(x, display, stallLimit)
+    {
+    }
+    ~Impl();
+    void Run();
+    void Serve();
+    bool Wait(XSelection::Clock::duration left);
+    std::optional<std::vector<ClipboardFormat>> TakeOffer();
+    void Own(const std::vector<ClipboardFormat>& formats);
+    void Wake() const;
+
+    XLibrary x;
+    Display* display;
+    XSelection selection;
+    int wake[2] = {-1, -1};
+    std::mutex mutex;
+    std::optional<std::vector<ClipboardFormat>> pending; // under the mutex
+    bool stop = false;                                   // under the mutex
+    std::atomic<size_t> transfers{0};
+    std::atomic<int> offers{0};
+    std::thread thread;
+};
+
+std::unique_ptr<Clipboard> Clipboard::ForWindow(std::string& why)
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) {
+        why = std::string("the video driver is ") + (driver ? driver : "none") + ", not X11";
+        return nullptr;
+    }
+    return Open(nullptr, why);
+}
+
+std::unique_ptr<Clipboard> Clipboard::Open(const char* name, std::string& why, std::chrono::milliseconds stallLimit)
+{
+    const XLibrary probe;
+    if (!probe.Complete()) {
+        why = "the X library could not be loaded";
+        return nullptr;
+    }
+    Display* display = probe.openDisplay(name);
+    if (!display) {
+        why = std::string("no X server at \"") + (name ? name : SDL_getenv("DISPLAY") ? SDL_getenv("DISPLAY") : "") +
+              "\"";
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>(display, stallLimit);
+    if (pipe2(impl->wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        why = std::string("no pipe to wake the clipboard's thread: ") + std::strerror(errno);
+        return nullptr;
+    }
+    Adopt(impl->x, display);
+    impl->x.flush(display);
+    impl->thread = std::thread(&Impl::Run, impl.get());
+    return std::unique_ptr<Clipboard>(new Clipboard(std::move(impl)));
+}
+
+Clipboard::Clipboard(std::unique_ptr<Impl> impl) : mImpl(std::move(impl)) {}
+
+Clipboard::~Clipboard() = default;
+
+Clipboard::Impl::~Impl()
+{
+    if (thread.joinable()) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        Wake();
+        thread.join();
+    }
+    // Closing reads the errors of requests still on their way: ignored too.
+    x.closeDisplay(display);
+    Disown(display);
+    for (const int fd : wake) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+}
+
+void Clipboard::Offer(std::vector<ClipboardFormat> formats)
+{
+    {
+        const std::lock_guard<std::mutex> lock(mImpl->mutex);
+        mImpl->pending = std::move(formats);
+    }
+    mImpl->Wake();
+}
+
+size_t Clipboard::OpenTransfers() const
+{
+    return mImpl->transfers.load();
+}
+
+int Clipboard::Offers() const
+{
+    return mImpl->offers.load();
+}
+
+void Clipboard::Impl::Wake() const
+{
+    const char byte = 0;
+    // A full pipe already holds a wake-up.
+    [[maybe_unused]] const ssize_t written = write(wake[1], &byte, 1);
+}
+
+// The thread: the server's events as they come, the game's offers when it
+// wakes the thread, and the stalled transfers' ends in between.
+void Clipboard::Impl::Run()
+{
+    for (;;) {
+        Serve();
+        if (!Wait(selection.Expire(XSelection::Clock::now()))) {
+            return;
+        }
+        if (auto formats = TakeOffer()) {
+            Own(*formats);
+        }
+    }
+}
+
+void Clipboard::Impl::Serve()
+{
+    while (x.pending(display) > 0) {
+        XEvent event;
+        x.nextEvent(display, &event);
+        selection.Handle(event);
+    }
+    x.flush(display);
+}
+
+// Until the server or the game has something, or the next transfer would
+// stall; false once the game asks the thread to end.
+bool Clipboard::Impl::Wait(XSelection::Clock::duration left)
+{
+    transfers = selection.OpenTransfers();
+    const int timeout =
+        left < XSelection::Clock::duration::zero()
+            ? -1
+            : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    pollfd fds[2] = {{x.connectionNumber(display), POLLIN, 0}, {wake[0], POLLIN, 0}};
+    poll(fds, 2, timeout);
+    if (fds[1].revents != 0) {
+        char drained[64];
+        while (read(wake[0], drained, sizeof drained) > 0) {
+        }
+    }
+    const std::lock_guard<std::mutex> lock(mutex);
+    return !stop;
+}
+
+std::optional<std::vector<ClipboardFormat>> Clipboard::Impl::TakeOffer()
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    return std::exchange(pending, std::nullopt);
+}
+
+void Clipboard::Impl::Own(const std::vector<ClipboardFormat>& formats)
+{
+    std::vector<std::pair<std::string, XSelection::Bytes>> made;
+    for (const ClipboardFormat& format : formats) {
+        made.emplace_back(format.target, std::make_shared<const std::vector<uint8_t>>(format.encode()));
+    }
+    selection.Own(made);
+    x.flush(display);
+    ++offers;
+}
+
+} // namespace Platform

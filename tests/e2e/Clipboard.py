@@ -1,0 +1,291 @@
+#!/usr/bin/env python3
+"""Print Screen alone puts the frame on the X clipboard, in the real program
+under an X server of the test's own, in the software and the hardware
+renderer: the clipboard offers image/png and image/bmp, the PNG has the
+pixels of the Ctrl+Print Screen screenshot of the same frame and the BMP is
+that screenshot's file; another program taking the clipboard ends the
+game's ownership and the next Print Screen takes it back; a program that
+asks for a large picture and never reads its pieces, and one that asks for
+a target nobody offers, neither slow the game's loop nor keep a second
+program from the picture, and the game still quits at once.
+
+    Clipboard.py PROGRAM_DIR SHOTS_DIR"""
+
+import ctypes
+import ctypes.util
+import os
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+from gamedriver import DEADLINE, Game, temporary_data_home, unlike, wait_until
+
+# In the game's 800 x 600 space: the title's play button, once loading is
+# done, over the loading bar.
+TITLE_PLAY = (400, 350)
+PLAY_BUTTON = (290, 330, 510, 380)
+# Tries at one still frame: the title may move between two key presses.
+TRIES = 20
+
+
+def xclip(*args, check=True):
+    run = subprocess.run(["xclip", "-selection", "clipboard", *args, "-o"], capture_output=True, timeout=DEADLINE)
+    if check and run.returncode != 0:
+        raise RuntimeError(f"xclip {' '.join(args)}: {run.stderr.decode(errors='replace').strip()}")
+    return run.stdout if run.returncode == 0 else None
+
+
+def targets():
+    listed = xclip("-t", "TARGETS", check=False)
+    return listed.decode().split() if listed else []
+
+
+def decode_png(data):
+    """Rows of (r, g, b) of an 8-bit RGB PNG, as the game writes them."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG")
+    at, packed, width, height = 8, b"", 0, 0
+    while at < len(data):
+        length, kind = struct.unpack_from(">I4s", data, at)
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack_from(">IIBB", body)
+            if (depth, colour) != (8, 2):
+                raise ValueError(f"a PNG of depth {depth}, colour type {colour}")
+        elif kind == b"IDAT":
+            packed += body
+        at += 12 + length
+    raw, stride, rows, previous = zlib.decompress(packed), width * 3, [], bytearray(width * 3)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - 3] if i >= 3 else 0
+            up, corner = previous[i], previous[i - 3] if i >= 3 else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append(line)
+        previous = line
+    return width, height, rows
+
+
+def differing(png, shot):
+    """How many pixels of the PNG differ from the screenshot's."""
+    width, height, rows = png
+    return sum(1 for y in range(height) for x in range(width)
+               if tuple(rows[y][x * 3:x * 3 + 3]) != shot.pixel(x, y))
+
+
+def to_main_menu(game):
+    """The first start's way to the main menu, a screen that stands still
+    (the title's loading sign turns for good)."""
+    def play_button(picture):
+        r, g, b = picture.mean_at(*PLAY_BUTTON)
+        return g > r + 15 and g > b + 15
+
+    title = game.wait_for("title", play_button)
+    game.click(*TITLE_PLAY)
+    dialog = game.settled("new-profile", until=unlike(title))
+    game.type("Tester")
+    game.key("Return")
+    game.settled("main-menu", until=unlike(dialog))
+    wait_still(game)
+
+
+def wait_still(game):
+    """Until two screenshots in a row are the same file."""
+    shots = [game.screenshot("still", keep=False).data]
+
+    def again():
+        shots.append(game.screenshot("still", keep=False).data)
+        return shots[-1] == shots[-2]
+
+    wait_until("a still main menu", again)
+
+
+def compare(game, renderer):
+    """The clipboard's picture beside the screenshot of the same frame: a
+    line of figures, or an AssertionError saying what differs."""
+    stamp, last = None, "no try"
+    for attempt in range(1, TRIES + 1):
+        game.xdo("windowfocus", "--sync", game.window, "key", "Print")
+        stamp = wait_until("the game's new offer", lambda: xclip("-t", "TIMESTAMP", check=False),
+                           ready=lambda now: now is not None and now != stamp)
+        png, bmp = xclip("-t", "image/png"), xclip("-t", "image/bmp")
+        shot = game.screenshot(f"{renderer}-compared", keep=False)
+        decoded = decode_png(png)
+        if decoded[:2] != (shot.width, shot.height):
+            raise AssertionError(f"{renderer}: the PNG is {decoded[0]} x {decoded[1]}, the screenshot "
+                                 f"{shot.width} x {shot.height}")
+        count = differing(decoded, shot)
+        if count == 0 and bmp == shot.data:
+            game.keep(shot, f"{renderer}-clipboard")
+            return (f"{renderer}: {shot.width} x {shot.height}, {count} of {shot.width * shot.height} pixels "
+                    f"differ, BMP identical ({len(bmp)} bytes), PNG {len(png)} bytes, try {attempt}")
+        last = f"{count} pixels differ, BMP {'identical' if bmp == shot.data else 'different'}"
+    raise AssertionError(f"{renderer}: no frame alike in {TRIES} tries, the last: {last}")
+
+
+def taken_and_given_back(game):
+    """Another program's text takes the clipboard; the next Print Screen
+    takes it back, which that program sees as the end of its ownership."""
+    other = subprocess.Popen(["xclip", "-selection", "clipboard", "-quiet", "-i"], stdin=subprocess.PIPE,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    other.stdin.write(b"taken")
+    other.stdin.close()
+    wait_until("xclip owning the clipboard", lambda: xclip(check=False) == b"taken")
+    if "image/png" in targets():
+        raise AssertionError("the game still offers its picture after xclip took the clipboard")
+    game.xdo("windowfocus", "--sync", game.window, "key", "Print")
+    try:
+        other.wait(timeout=DEADLINE)
+    except subprocess.TimeoutExpired:
+        other.kill()
+        raise AssertionError("xclip kept the clipboard after the second Print Screen") from None
+    if not {"image/png", "image/bmp"} <= set(targets()):
+        raise AssertionError(f"after the second Print Screen the clipboard offers {targets()}")
+
+
+class Requestor:
+    """A program that pastes and then stops: it asks for a target and reads
+    nothing more, holding its connection and window open."""
+
+    x11 = None
+
+    def __init__(self, target):
+        x11 = Requestor.library()
+        self.x11, self.display = x11, x11.XOpenDisplay(None)
+        if not self.display:
+            raise RuntimeError("no X display")
+        self.window = x11.XCreateSimpleWindow(self.display, x11.XDefaultRootWindow(self.display), 0, 0, 1, 1, 0, 0, 0)
+        atom = lambda name: x11.XInternAtom(self.display, name, 0)
+        self.incr = atom(b"INCR")
+        x11.XConvertSelection(self.display, atom(b"CLIPBOARD"), atom(target), atom(b"PASTED"), self.window, 0)
+        x11.XFlush(self.display)
+        self.answer = wait_until(f"the answer to {target.decode()}", self.answered,
+                                 ready=lambda answer: answer is not None)
+        self.property = atom(b"PASTED")
+
+    @classmethod
+    def library(cls):
+        if cls.x11 is None:
+            x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+            pointer, ulong = ctypes.c_void_p, ctypes.c_ulong
+            x11.XOpenDisplay.restype = pointer
+            x11.XDefaultRootWindow.restype, x11.XDefaultRootWindow.argtypes = ulong, [pointer]
+            x11.XCreateSimpleWindow.restype = ulong
+            x11.XCreateSimpleWindow.argtypes = [pointer, ulong] + [ctypes.c_int] * 2 + [ctypes.c_uint] * 3 + [ulong] * 2
+            x11.XInternAtom.restype, x11.XInternAtom.argtypes = ulong, [pointer, ctypes.c_char_p, ctypes.c_int]
+            x11.XConvertSelection.argtypes = [pointer, ulong, ulong, ulong, ulong, ulong]
+            x11.XFlush.argtypes = x11.XPending.argtypes = x11.XCloseDisplay.argtypes = [pointer]
+            x11.XNextEvent.argtypes = [pointer, pointer]
+            x11.XGetWindowProperty.argtypes = [pointer, ulong, ulong, ctypes.c_long, ctypes.c_long, ctypes.c_int,
+                                               ulong, pointer, pointer, pointer, pointer, pointer]
+            x11.XFree.argtypes = [pointer]
+            cls.x11 = x11
+        return cls.x11
+
+    def answered(self):
+        """The property named by the owner's SelectionNotify (0: refused), or
+        None while there is none."""
+        event = (ctypes.c_long * 24)()
+        while self.x11.XPending(self.display):
+            self.x11.XNextEvent(self.display, event)
+            if event[0] & 0xFFFFFFFF == 31:  # SelectionNotify; its property after 7 words
+                return event[7]
+        return None
+
+    def type(self):
+        kind, form, count, after, data = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong(), \
+            ctypes.c_void_p()
+        self.x11.XGetWindowProperty(self.display, self.window, self.property, 0, 1, 0, 0, ctypes.byref(kind),
+                                    ctypes.byref(form), ctypes.byref(count), ctypes.byref(after), ctypes.byref(data))
+        self.x11.XFree(data)
+        return kind.value
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
+
+
+def sleeps_per_second(game, seconds=2.0):
+    """How often the game's main thread gave up the processor per second: it
+    does at each of its 100 updates a second while it waits for the next."""
+    def count():
+        with open(f"/proc/{game.process.pid}/task/{game.process.pid}/status") as f:
+            return next(int(line.split()[1]) for line in f if line.startswith("voluntary_ctxt_switches"))
+
+    start, begun = count(), time.monotonic()
+    time.sleep(seconds)
+    return (count() - start) / (time.monotonic() - begun)
+
+
+def stalled_and_refused(game):
+    """Stalled readers of both pictures and a request for a target nobody
+    offers: the loop keeps its pace, a second program gets the picture."""
+    before = sleeps_per_second(game)
+    expected = xclip("-t", "image/png")
+    stalled = [Requestor(b"image/png"), Requestor(b"image/bmp")]
+    refused = Requestor(b"application/x-nothing")
+    if refused.answer != 0:
+        raise AssertionError("a target nobody offers was answered")
+    if not all(r.type() == r.incr for r in stalled):
+        raise AssertionError("a picture larger than one request of the server did not go by INCR")
+    during = sleeps_per_second(game)
+    if during < before / 2:
+        raise AssertionError(f"the loop slowed while readers stalled: {during:.0f} waits a second against "
+                             f"{before:.0f} before")
+    if xclip("-t", "image/png") != expected:
+        raise AssertionError("a second program did not get the picture while others stalled")
+    return stalled + [refused], (f"readers of the PNG and the BMP stalled mid-INCR and a target refused: the main "
+                                 f"thread waited {during:.0f} times a second against {before:.0f} before; a "
+                                 f"second program got the same PNG")
+
+
+def run(program_dir, shots_dir, renderer):
+    game = Game(program_dir, temporary_data_home(), renderer, shots_dir, name=f"clipboard{renderer}")
+    notes, clients = [], []
+    try:
+        game.start()
+        to_main_menu(game)
+        notes.append(compare(game, renderer))
+        taken_and_given_back(game)
+        notes.append(f"{renderer}: xclip -i took the clipboard and a second Print Screen took it back")
+        clients, note = stalled_and_refused(game)
+        notes.append(f"{renderer}: {note}")
+        began = time.monotonic()
+        game.close_window()
+        status = game.wait_exit()
+        if status != 0:
+            raise AssertionError(f"{renderer}: the game exited with status {status}{game.output_tail()}")
+        notes.append(f"{renderer}: quit with stalled readers open in {time.monotonic() - began:.2f} s")
+        return notes
+    finally:
+        game.kill()
+        for client in clients:
+            client.close()
+
+
+def main():
+    program_dir, shots_dir = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    notes = []
+    for renderer in ("-software", "-hardware"):
+        try:
+            notes += run(program_dir, shots_dir, renderer)
+        except (AssertionError, RuntimeError, TimeoutError) as error:
+            print(f"FAIL: {error}")
+            return 1
+    print("\n".join(notes))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
