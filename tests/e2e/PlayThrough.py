@@ -287,8 +287,11 @@ def hint_only(pictures):
 # The screen around the board, where pieces fly in from beyond its sides
 # (the game takes no press until they land), and the meters stand; the
 # skull meter's fill creeps up by less than this from one picture to the
-# next, however long a loaded machine takes over a rest.
-BESIDE = ((0, 0, 800, 40), (0, 560, 800, 600), (0, 40, 140, 560), (660, 40, 800, 560))
+# next, however long a loaded machine takes over a rest. The skull atop
+# that meter is left out: its eyes glow on and off for as long as the
+# meter is nearly full, on a board at rest.
+BESIDE = ((0, 0, 800, 40), (0, 560, 800, 600), (0, 40, 140, 560),
+          (660, 40, 800, 110), (660, 110, 690, 200), (660, 200, 800, 560))
 BESIDE_STILL = 0.5
 # The Casual meter left of the board: a swap fills it over a while, and a
 # full one brings the level-up once it has filled.
