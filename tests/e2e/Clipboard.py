@@ -20,12 +20,8 @@ import sys
 import time
 import zlib
 
-from gamedriver import DEADLINE, Game, temporary_data_home, unlike, wait_until
-
-# In the game's 800 x 600 space: the title's play button, once loading is
-# done, over the loading bar.
-TITLE_PLAY = (400, 350)
-PLAY_BUTTON = (290, 330, 510, 380)
+from gamedriver import DEADLINE, Game, temporary_data_home, wait_until
+from PlayThrough import new_player
 # Tries at one still frame: the title may move between two key presses.
 TRIES = 20
 
@@ -88,16 +84,7 @@ def differing(png, shot):
 def to_main_menu(game):
     """The first start's way to the main menu, a screen that stands still
     (the title's loading sign turns for good)."""
-    def play_button(picture):
-        r, g, b = picture.mean_at(*PLAY_BUTTON)
-        return g > r + 15 and g > b + 15
-
-    title = game.wait_for("title", play_button)
-    game.click(*TITLE_PLAY)
-    dialog = game.settled("new-profile", until=unlike(title))
-    game.type("Tester")
-    game.key("Return")
-    game.settled("main-menu", until=unlike(dialog))
+    new_player(game)
     wait_still(game)
 
 

@@ -420,10 +420,25 @@ def dismiss_messages(game, label, ready):
 
 def first_start(game):
     game.start()
+    new_player(game)
+
+
+def new_player(game):
+    """From the title of a first start, the new player "Tester" made: the
+    main menu."""
     leave_title(game, "new-profile", "the new player dialog")
     game.type("Tester")
     game.key("Return", pause=0.3)            # the dialog's create; then the transition to the menu
-    reach(game, "main-menu", "the main menu")
+    return reach(game, "main-menu", "the main menu")
+
+
+def new_casual_game(game):
+    """From the main menu, a new Casual game past its tutorial page."""
+    game.click(*MAIN_NEW_GAME, pause=0.3)
+    reach(game, "game-picker", "the game picker")
+    game.click(*PICK_CASUAL)
+    game.wait_for("tutorial", tutorial_shown)
+    game.click(*TUTORIAL_OK, pause=1.0)
 
 
 def switch_renderer(game, software, label):

@@ -31,8 +31,8 @@ import time
 
 import dbus
 
-from gamedriver import DEADLINE, BoardView, Game, temporary_data_home, unlike, wait_until
-from PlayThrough import MAIN_NEW_GAME, PICK_CASUAL, TITLE_PLAY, TUTORIAL_OK, play_button, tutorial_shown
+from gamedriver import DEADLINE, BoardView, Game, temporary_data_home, wait_until
+from PlayThrough import new_casual_game, new_player, play_button
 
 LOGIN = "org.freedesktop.login1"
 LOGIN_OBJECT = "/org/freedesktop/login1"
@@ -367,17 +367,8 @@ def battery_low(program_dir, desktop):
     desktop.set_power(POWER_OBJECT, POWER, "OnBattery", False)
     desktop.set_power(DISPLAY_DEVICE, POWER + ".Device", "WarningLevel", dbus.UInt32(1))
     game = started(program_dir, "battery")
-    title = game.wait_for("title", play_button)
-    game.click(*TITLE_PLAY)
-    dialog = game.settled("new-profile", until=unlike(title))
-    game.type("Tester")
-    game.key("Return")
-    menu = game.settled("main-menu", until=unlike(dialog))
-    game.click(*MAIN_NEW_GAME)
-    game.settled("game-picker", until=unlike(menu))
-    game.click(*PICK_CASUAL)
-    game.wait_for("tutorial", tutorial_shown)
-    game.click(*TUTORIAL_OK, pause=1.0)
+    new_player(game)
+    new_casual_game(game)
     game.wait_for("casual", lambda p: BoardView(p).distinct_cells() >= 48)
     wait_until("the game listening to the power daemon",
                lambda: len(desktop.power.logged(f"GetAll {DISPLAY_DEVICE}")) >= 2, timeout=60)

@@ -16,9 +16,9 @@ import subprocess
 import sys
 import tempfile
 
-from gamedriver import (BellListener, BoardView, Game, Picture, run_to_end, temporary_data_home, unlike,
+from gamedriver import (BellListener, BoardView, Game, Picture, run_to_end, temporary_data_home,
                         what_is_wrong)
-from PlayThrough import MAIN_NEW_GAME, PICK_CASUAL, TITLE_PLAY, TUTORIAL_OK, green, play_button, tutorial_shown
+from PlayThrough import green, new_casual_game, new_player, play_button
 
 # Right of the board's frame, below the skull meter: only the backdrop, where
 # the tutorial page had its OK button.
@@ -76,16 +76,8 @@ def full_screen(program_dir, shots_dir):
         if apart > 12:
             return f"the title on screen is not the game's frame (blocks apart by up to {apart:.0f})"
         # Each input once the screen it is for is there.
-        game.click(*TITLE_PLAY)
-        dialog = game.settled("new-profile", until=unlike(title))
-        game.type("Tester")
-        game.key("Return")
-        menu = game.settled("main-menu", until=unlike(dialog))
-        game.click(*MAIN_NEW_GAME)
-        game.settled("game-picker", until=unlike(menu))
-        game.click(*PICK_CASUAL)
-        game.wait_for("tutorial", tutorial_shown)
-        game.click(*TUTORIAL_OK, pause=1.0)
+        new_player(game)
+        new_casual_game(game)
         board, _, apart = screen_matches(game, "casual", lambda p: BoardView(p).distinct_cells() >= 48)
         if apart > 12:
             return f"the Casual board on screen is not the game's frame (blocks apart by up to {apart:.0f})"
