@@ -22,7 +22,7 @@ import sys
 from gamedriver import Game, temporary_data_home, unlike
 from PlayThrough import (BOARD_MENU, MAIN_OPTIONS, MAIN_RESUME, OPTIONS_DONE, PICK_JOURNEY, POPUP_JOURNEY_MAP,
                          QUESTION_YES, TITLE_PLAY, TUTORIAL_OK, BANNER_GONE, check, failures, map_square,
-                         play_button, start_banner, tutorial_shown)
+                         play_button, reach, start_banner, tutorial_shown)
 
 DUEL_MENU = (430, 585)  # right of the button's middle, over the computer's board
 LEVEL_NAMES = ("meter", "skulls", "drain", "matches", "collect", "gogold", "surprise", "duel")
@@ -87,7 +87,7 @@ def open_journey(game, data_home, save, label):
     game.start()
     game.wait_for(label + "-title", play_button)
     game.click(*TITLE_PLAY)
-    next_screen(game, label + "-main-menu")
+    reach(game, label + "-main-menu", "the main menu")
     game.click(*MAIN_RESUME)
     next_screen(game, label + "-resume-picker")
     game.click(*PICK_JOURNEY)
@@ -155,9 +155,9 @@ def play_level(game, kind, label):
         game.click(400, 300)
     else:
         game.click(*(DUEL_MENU if kind == 7 else BOARD_MENU))
-        next_screen(game, f"{label}-popup-{name}")
+        reach(game, f"{label}-popup-{name}", "the level's popup menu")
         game.click(*POPUP_JOURNEY_MAP)
-        next_screen(game, f"{label}-leave-{name}")
+        reach(game, f"{label}-leave-{name}", "a question")
         game.click(*QUESTION_YES)
     check(on_map(game.wait_for(f"{label}-back-from-{name}", on_map)), f"{label}: back on the map from {name}")
     return game.settled(f"{label}-map-after-{name}", keep=False)
@@ -171,17 +171,17 @@ def run(program_dir, shots_dir, renderer):
         game.start()
         game.wait_for(label + "-first-title", play_button)
         game.click(*TITLE_PLAY)
-        next_screen(game, label + "-new-player-dialog")
+        reach(game, label + "-new-player-dialog", "the new player dialog")
         # The keys come before the screenshot's in the window's queue.
         game.type("Tester")
         game.screenshot(label + "-new-player")
         game.key("Return")
-        next_screen(game, label + "-main-menu")
+        reach(game, label + "-main-menu", "the main menu")
         # The options over the main menu: nothing of the menu among its labels.
         game.click(*MAIN_OPTIONS)
-        next_screen(game, label + "-options", keep=True)
+        reach(game, label + "-options", "the options")
         game.click(*OPTIONS_DONE)
-        next_screen(game, label + "-main-menu-again")
+        reach(game, label + "-main-menu-again", "the main menu")
         game.close_window()
         game.wait_exit()
         # Tip 2 on a square left of the middle: the arrow mirrored.
