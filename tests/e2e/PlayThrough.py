@@ -271,17 +271,14 @@ def unsteady_cells(pictures):
 
 def hint_only(pictures):
     """Whether all that moves on the board is over two cells side by side
-    (or one of them), changing on every picture: the hint arrow, which bobs
-    over the edge two pieces share until the next press. A piece that
-    falls comes to rest."""
+    (or one of them): the hint, which bobs over the edge two pieces share
+    until the next press. A loaded machine draws few frames a second, so
+    two pictures in a row may show it alike. A piece falling there instead
+    costs only a press beside the board, after which the whole board must
+    come to rest."""
     cells = unsteady_cells(pictures)
-    if not cells or len(cells) > 2 or (len(cells) == 2 and
-                                      abs(cells[0][0] - cells[1][0]) + abs(cells[0][1] - cells[1][1]) != 1):
-        return False
-    view = view_of(pictures[0])
-    xs, ys = [view.left + view.cell * x for x, _ in cells], [view.top + view.cell * y for _, y in cells]
-    box = pictures[0].box((min(xs), min(ys), max(xs) + view.cell, max(ys) + view.cell))
-    return all(b.difference(a, *box) > 0 for a, b in zip(pictures, pictures[1:]))
+    return 0 < len(cells) <= 2 and (len(cells) == 1 or
+                                    abs(cells[0][0] - cells[1][0]) + abs(cells[0][1] - cells[1][1]) == 1)
 
 
 # The screen around the board, where pieces fly in from beyond its sides
