@@ -266,6 +266,14 @@ class SilentSocket
 // Nothing the buses do holds the program: with a bus that hangs and one
 // missing, the watch ends at once once it waits on them, and tells on
 // standard error what it could not reach.
+// Each line is said once in the process's life: a test run again in the
+// same process (--gtest_repeat) says its own.
+std::string ThisRun(const char* name)
+{
+    static int runs = 0;
+    return std::string(name) + " " + std::to_string(++runs);
+}
+
 TEST(DesktopEvents, BusesThatHangOrAreMissingHoldNothingUp)
 {
     TemporaryFolder folder;
@@ -276,7 +284,8 @@ TEST(DesktopEvents, BusesThatHangOrAreMissingHoldNothingUp)
     const ScopedVariable session("DBUS_SESSION_BUS_ADDRESS", missing.c_str());
     CaughtStderr caught;
     Posted posted;
-    auto events = std::make_unique<Platform::DesktopEvents>("DesktopEventsTest", Into(posted), false);
+    const std::string name = ThisRun("DesktopEventsTest");
+    auto events = std::make_unique<Platform::DesktopEvents>(name.c_str(), Into(posted), false);
     ASSERT_TRUE(hung.Connected(60000)) << "the watch never reached the bus";
     const auto start = std::chrono::steady_clock::now();
     events.reset();
@@ -284,15 +293,16 @@ TEST(DesktopEvents, BusesThatHangOrAreMissingHoldNothingUp)
     // Waiting for the hung bus would last until sd-bus's 25 s timeout.
     EXPECT_LT(seconds, 20.0);
     const std::string said = caught.Text();
-    EXPECT_NE(said.find("DesktopEventsTest: the session bus cannot be reached"), std::string::npos) << said;
+    EXPECT_NE(said.find(name + ": the session bus cannot be reached"), std::string::npos) << said;
 }
 
 TEST(DesktopNotice, EachLineIsToldOnce)
 {
+    const std::string name = ThisRun("DesktopNoticeTest");
     CaughtStderr caught;
-    Platform::TellUnreached("DesktopNoticeTest: a line");
-    Platform::TellUnreached("DesktopNoticeTest: another line");
-    Platform::TellUnreached("DesktopNoticeTest: a line");
-    EXPECT_EQ(caught.Text(), "DesktopNoticeTest: a line\nDesktopNoticeTest: another line\n");
+    Platform::TellUnreached(name + ": a line");
+    Platform::TellUnreached(name + ": another line");
+    Platform::TellUnreached(name + ": a line");
+    EXPECT_EQ(caught.Text(), name + ": a line\n" + name + ": another line\n");
 }
 } // namespace
