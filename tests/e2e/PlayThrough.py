@@ -329,8 +329,12 @@ def board_at_rest(game, label, meter=False, keep=True, hint=True):
     deadline = time.monotonic() + DEADLINE
 
     def steady(pictures):
-        board_still = not unsteady_cells(pictures) or (hint and hint_only(pictures))
-        return board_still and nothing_passing(pictures, BESIDE) and (not meter or standing(pictures, (METER,)))
+        # The hint's arrow over an edge row reaches beyond the board: once
+        # seen, it is let go below before anything else is judged.
+        if hint and hint_only(pictures):
+            return True
+        return not unsteady_cells(pictures) and nothing_passing(pictures, BESIDE) and \
+            (not meter or standing(pictures, (METER,)))
 
     while True:
         pictures = game.at_rest(label, steady, ready=board_clear, timeout=max(deadline - time.monotonic(), 0),
