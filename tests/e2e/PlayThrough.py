@@ -260,7 +260,11 @@ def cell_steady(cells):
     if len(kinds) > 1:
         return False
     if kinds:
-        return all(cell.kind is not None or max(cell.colour) >= PALE for cell in cells)
+        # Shining, a piece is its own colour blended with white: never
+        # darker than it reads plainly, where a piece passing shows the
+        # board's dark beside it.
+        plain = min(max(cell.colour) for cell in cells if cell.kind is not None)
+        return all(cell.kind is not None or max(cell.colour) >= min(plain, PALE) for cell in cells)
     return all(BoardView.alike(cell, cells[0]) for cell in cells)
 
 
