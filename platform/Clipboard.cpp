@@ -1,6 +1,6 @@
 #include "platform/Clipboard.h"
 
-#include "platform/XLibrary.h"
+#include "platform/XConnection.h"
 #include "platform/XSelection.h"
 
 #include <SDL.h>
@@ -8,7 +8,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -17,46 +16,10 @@
 
 namespace Platform {
 
-namespace {
-// The X library has one error handler for the whole process, SDL's
-// connection included. A requestor's window may be gone by the time the
-// clipboard writes to it: that error, on one of the clipboard's own
-// connections, is expected and ignored; every other goes on to the handler
-// that was there before (SDL's).
-std::mutex ownDisplaysMutex;
-std::vector<Display*> ownDisplays;
-XErrorHandler earlierHandler = nullptr;
-
-int IgnoreOwnErrors(Display* display, XErrorEvent* error)
-{
-    {
-        const std::lock_guard<std::mutex> lock(ownDisplaysMutex);
-        if (std::find(ownDisplays.begin(), ownDisplays.end(), display) != ownDisplays.end()) {
-            return 0;
-        }
-    }
-    return earlierHandler ? earlierHandler(display, error) : 0;
-}
-
-void Adopt(const XLibrary& x, Display* display)
-{
-    static std::once_flag installed;
-    std::call_once(installed, [&x] { earlierHandler = x.setErrorHandler(IgnoreOwnErrors); });
-    const std::lock_guard<std::mutex> lock(ownDisplaysMutex);
-    ownDisplays.push_back(display);
-}
-
-void Disown(Display* display)
-{
-    const std::lock_guard<std::mutex> lock(ownDisplaysMutex);
-    ownDisplays.erase(std::remove(ownDisplays.begin(), ownDisplays.end(), display), ownDisplays.end());
-}
-} // namespace
-
 struct Clipboard::Impl
 {
-    explicit Impl(Display* display, std::chrono::milliseconds stallLimit)
-        : display(display), selection(x, display, stallLimit)
+    Impl(std::unique_ptr<XConnection> connection, std::chrono::milliseconds stallLimit)
+        : connection(std::move(connection)), selection(*this->connection, stallLimit)
     {
     }
     ~Impl();
@@ -67,8 +30,9 @@ struct Clipboard::Impl
     void Own(const std::vector<ClipboardFormat>& formats);
     void Wake() const;
 
-    XLibrary x;
-    Display* display;
+    std::unique_ptr<XConnection> connection;
+    const XLibrary& x = connection->x;
+    Display* const display = connection->Get();
     XSelection selection;
     int wake[2] = {-1, -1};
     std::mutex mutex;
@@ -91,24 +55,22 @@ std::unique_ptr<Clipboard> Clipboard::ForWindow(std::string& why)
 
 std::unique_ptr<Clipboard> Clipboard::Open(const char* name, std::string& why, std::chrono::milliseconds stallLimit)
 {
-    const XLibrary probe;
-    if (!probe.Complete()) {
+    auto connection = std::make_unique<XConnection>(name);
+    if (!connection->x.Complete()) {
         why = "the X library could not be loaded";
         return nullptr;
     }
-    Display* display = probe.openDisplay(name);
-    if (!display) {
+    if (!connection->Get()) {
         why = std::string("no X server at \"") + (name ? name : SDL_getenv("DISPLAY") ? SDL_getenv("DISPLAY") : "") +
               "\"";
         return nullptr;
     }
-    auto impl = std::make_unique<Impl>(display, stallLimit);
+    auto impl = std::make_unique<Impl>(std::move(connection), stallLimit);
     if (pipe2(impl->wake, O_CLOEXEC | O_NONBLOCK) != 0) {
         why = std::string("no pipe to wake the clipboard's thread: ") + std::strerror(errno);
         return nullptr;
     }
-    Adopt(impl->x, display);
-    impl->x.flush(display);
+    impl->x.flush(impl->display);
     impl->thread = std::thread(&Impl::Run, impl.get());
     return std::unique_ptr<Clipboard>(new Clipboard(std::move(impl)));
 }
@@ -127,9 +89,6 @@ Clipboard::Impl::~Impl()
         Wake();
         thread.join();
     }
-    // Closing reads the errors of requests still on their way: ignored too.
-    x.closeDisplay(display);
-    Disown(display);
     for (const int fd : wake) {
         if (fd >= 0) {
             close(fd);
@@ -156,6 +115,11 @@ int Clipboard::Offers() const
     return mImpl->offers.load();
 }
 
+bool Clipboard::Lost() const
+{
+    return mImpl->connection->Lost();
+}
+
 void Clipboard::Impl::Wake() const
 {
     const char byte = 0;
@@ -164,16 +128,20 @@ void Clipboard::Impl::Wake() const
 }
 
 // The thread: the server's events as they come, the game's offers when it
-// wakes the thread, and the stalled transfers' ends in between.
+// wakes the thread, and the stalled transfers' ends in between. What woke
+// the thread is served before a new offer is owned, and what owning read
+// before the thread sleeps again.
 void Clipboard::Impl::Run()
 {
     for (;;) {
         Serve();
-        if (!Wait(selection.Expire(XSelection::Clock::now()))) {
-            return;
-        }
         if (auto formats = TakeOffer()) {
             Own(*formats);
+            continue;
+        }
+        if (!Wait(selection.Expire(XSelection::Clock::now()))) {
+            connection->Close();
+            return;
         }
     }
 }
@@ -197,7 +165,7 @@ bool Clipboard::Impl::Wait(XSelection::Clock::duration left)
         left < XSelection::Clock::duration::zero()
             ? -1
             : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-    pollfd fds[2] = {{x.connectionNumber(display), POLLIN, 0}, {wake[0], POLLIN, 0}};
+    pollfd fds[2] = {{connection->Descriptor(), POLLIN, 0}, {wake[0], POLLIN, 0}};
     poll(fds, 2, timeout);
     if (fds[1].revents != 0) {
         char drained[64];
@@ -220,9 +188,10 @@ void Clipboard::Impl::Own(const std::vector<ClipboardFormat>& formats)
     for (const ClipboardFormat& format : formats) {
         made.emplace_back(format.target, std::make_shared<const std::vector<uint8_t>>(format.encode()));
     }
-    selection.Own(made);
+    if (selection.Own(made)) {
+        ++offers;
+    }
     x.flush(display);
-    ++offers;
 }
 
 } // namespace Platform

@@ -42,6 +42,9 @@ class Clipboard
     // selection for: what a test waits on.
     size_t OpenTransfers() const;
     int Offers() const;
+    // The server is gone: the clipboard does nothing more, and the program
+    // runs on.
+    bool Lost() const;
 
   private:
     struct Impl;

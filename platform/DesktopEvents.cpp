@@ -4,6 +4,7 @@
 #include "platform/DesktopNotice.h"
 #include "platform/ScreenSaverSignal.h"
 #include "platform/SleepInhibitors.h"
+#include "platform/XConnection.h"
 #include "platform/XScreenSaverWatch.h"
 
 #include <systemd/sd-bus.h>
@@ -93,7 +94,6 @@ struct DesktopEvents::Watch
     ScreenSaverSignal screenSaver;
     XScreenSaverWatch xScreenSaver;
     bool watchX;
-    int xFd = -1;
     int wake;
     std::atomic<bool> stop{false};
     std::atomic<bool> refuse{false};
@@ -120,7 +120,7 @@ void DesktopEvents::Watch::Open()
     if (Connect(session, &sd_bus_open_user, "session", "the desktop's screen saver goes unheard"))
         screenSaver.Start(session.bus);
     std::string why;
-    if (watchX && (xFd = xScreenSaver.Open(why)) < 0)
+    if (watchX && !xScreenSaver.Open(why))
         TellUnreached(who + ": " + why + ": its screen saver goes unheard");
 }
 
@@ -155,7 +155,7 @@ void DesktopEvents::Watch::Run()
     while (!stop) {
         systemUp = systemUp && Process(system, "system");
         sessionUp = sessionUp && Process(session, "session");
-        pollfd fds[4] = {{wake, POLLIN, 0}, {-1, 0, 0}, {-1, 0, 0}, {xFd, POLLIN, 0}};
+        pollfd fds[4] = {{wake, POLLIN, 0}, {-1, 0, 0}, {-1, 0, 0}, {xScreenSaver.Descriptor(), POLLIN, 0}};
         int timeout = -1;
         Bus* buses[2] = {systemUp ? &system : nullptr, sessionUp ? &session : nullptr};
         for (int i = 0; i < 2; ++i) {
@@ -171,14 +171,17 @@ void DesktopEvents::Watch::Run()
             break;
         if (fds[0].revents != 0)
             TakeRequests();
-        if (fds[3].revents != 0)
-            xScreenSaver.Read();
+        if (fds[3].revents != 0 && !xScreenSaver.Read())
+            TellUnreached(who + ": the X server is gone: its screen saver goes unheard");
     }
+    xScreenSaver.Close();
 }
 
 DesktopEvents::DesktopEvents(std::string who, Post post, bool watchX)
     : watch_(std::make_unique<Watch>(std::move(who), std::move(post), watchX))
 {
+    if (watchX)
+        XConnection::HandleErrors();
     if (watch_->wake >= 0)
         watch_->thread = std::thread([watch = watch_.get()] { watch->Run(); });
 }

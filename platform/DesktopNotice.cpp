@@ -8,10 +8,12 @@ namespace Platform {
 
 void TellUnreached(const std::string& line)
 {
-    static std::mutex lock;
-    static std::set<std::string> told;
-    std::lock_guard<std::mutex> hold(lock);
-    if (told.insert(line).second)
+    // Never destroyed: the watching thread can tell of a server gone while
+    // the process exits on another.
+    static auto* lock = new std::mutex;
+    static auto* told = new std::set<std::string>;
+    std::lock_guard<std::mutex> hold(*lock);
+    if (told->insert(line).second)
         std::fprintf(stderr, "%s\n", line.c_str());
 }
 

@@ -19,10 +19,12 @@ XLibrary::XLibrary() : handle(SDL_LoadObject("libX11.so.6"))
     Find(sendEvent, "XSendEvent");
     Find(pending, "XPending");
     Find(nextEvent, "XNextEvent");
-    Find(ifEvent, "XIfEvent");
+    Find(checkIfEvent, "XCheckIfEvent");
     Find(flush, "XFlush");
     Find(maxRequestSize, "XMaxRequestSize");
     Find(setErrorHandler, "XSetErrorHandler");
+    Find(setIOErrorHandler, "XSetIOErrorHandler");
+    Find(setIOErrorExitHandler, "XSetIOErrorExitHandler");
 }
 
 XLibrary::~XLibrary()
@@ -41,7 +43,8 @@ bool XLibrary::Complete() const
 {
     return openDisplay && closeDisplay && connectionNumber && defaultRootWindow && createSimpleWindow &&
            internAtom && selectInput && changeProperty && setSelectionOwner && getSelectionOwner && sendEvent &&
-           pending && nextEvent && ifEvent && flush && maxRequestSize && setErrorHandler;
+           pending && nextEvent && checkIfEvent && flush && maxRequestSize && setErrorHandler && setIOErrorHandler &&
+           setIOErrorExitHandler;
 }
 
 } // namespace Platform

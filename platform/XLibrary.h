@@ -2,7 +2,8 @@
 
 #include <X11/Xlib.h>
 
-// The X library's calls the clipboard makes, from the copy SDL itself loaded:
+// The X library's calls the platform layer's own connections make (the
+// clipboard, the screen saver's watch), from the copy SDL itself loaded:
 // the game links no X library of its own, and a program on SDL's dummy or a
 // Wayland-only driver runs where none is installed.
 namespace Platform {
@@ -31,10 +32,12 @@ struct XLibrary
     decltype(&XSendEvent) sendEvent = nullptr;
     decltype(&XPending) pending = nullptr;
     decltype(&XNextEvent) nextEvent = nullptr;
-    decltype(&XIfEvent) ifEvent = nullptr;
+    decltype(&XCheckIfEvent) checkIfEvent = nullptr;
     decltype(&XFlush) flush = nullptr;
     decltype(&XMaxRequestSize) maxRequestSize = nullptr;
     decltype(&XSetErrorHandler) setErrorHandler = nullptr;
+    decltype(&XSetIOErrorHandler) setIOErrorHandler = nullptr;
+    decltype(&XSetIOErrorExitHandler) setIOErrorExitHandler = nullptr;
 
   private:
     template <typename Call> void Find(Call& call, const char* name);

@@ -1,6 +1,7 @@
 #include "platform/XScreenSaverWatch.h"
 
 #include "platform/Window.h"
+#include "platform/XConnection.h"
 
 #include <SDL.h>
 #include <X11/Xlib.h>
@@ -36,43 +37,17 @@ class Loaded
 
 struct XScreenSaverWatch::Connection
 {
-    Loaded x11{"libX11.so.6"};
     Loaded saver{"libXss.so.1"};
-    decltype(&XOpenDisplay) open = nullptr;
-    decltype(&XCloseDisplay) close = nullptr;
-    decltype(&XDefaultRootWindow) root = nullptr;
-    decltype(&XConnectionNumber) number = nullptr;
-    decltype(&XPending) pending = nullptr;
-    decltype(&XNextEvent) next = nullptr;
-    decltype(&XFlush) flush = nullptr;
+    // After the extension's library: closing calls into it.
+    XConnection server{nullptr};
     decltype(&XScreenSaverQueryExtension) query = nullptr;
     decltype(&XScreenSaverSelectInput) select = nullptr;
-    Display* display = nullptr;
     int eventBase = 0;
 
     Connection()
     {
-        x11.Take(open, "XOpenDisplay");
-        x11.Take(close, "XCloseDisplay");
-        x11.Take(root, "XDefaultRootWindow");
-        x11.Take(number, "XConnectionNumber");
-        x11.Take(pending, "XPending");
-        x11.Take(next, "XNextEvent");
-        x11.Take(flush, "XFlush");
         saver.Take(query, "XScreenSaverQueryExtension");
         saver.Take(select, "XScreenSaverSelectInput");
-    }
-    ~Connection()
-    {
-        if (display)
-            close(display);
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    bool Complete() const
-    {
-        return open && close && root && number && pending && next && flush && query && select;
     }
 };
 
@@ -80,39 +55,50 @@ XScreenSaverWatch::XScreenSaverWatch(Post post) : post_(std::move(post)) {}
 
 XScreenSaverWatch::~XScreenSaverWatch() = default;
 
-int XScreenSaverWatch::Open(std::string& why)
+bool XScreenSaverWatch::Open(std::string& why)
 {
     auto connection = std::make_unique<Connection>();
     int errorBase = 0;
-    if (!connection->Complete()) {
+    if (!connection->server.x.Complete() || !connection->query || !connection->select) {
         why = "the X screen saver library cannot be loaded";
-        return -1;
+        return false;
     }
-    connection->display = connection->open(nullptr);
-    if (connection->display == nullptr) {
+    Display* display = connection->server.Get();
+    if (display == nullptr) {
         why = "the X server cannot be reached";
-        return -1;
+        return false;
     }
-    if (!connection->query(connection->display, &connection->eventBase, &errorBase)) {
+    if (!connection->query(display, &connection->eventBase, &errorBase)) {
         why = "the X server has no screen saver extension";
-        return -1;
+        return false;
     }
-    connection->select(connection->display, connection->root(connection->display), ScreenSaverNotifyMask);
-    connection->flush(connection->display);
+    connection->select(display, connection->server.x.defaultRootWindow(display), ScreenSaverNotifyMask);
+    connection->server.x.flush(display);
     connection_ = std::move(connection);
-    return connection_->number(connection_->display);
+    return true;
 }
 
-void XScreenSaverWatch::Read()
+int XScreenSaverWatch::Descriptor() const
 {
-    Connection& c = *connection_;
-    while (c.pending(c.display) > 0) {
+    return connection_ ? connection_->server.Descriptor() : -1;
+}
+
+bool XScreenSaverWatch::Read()
+{
+    const XConnection& server = connection_->server;
+    while (server.x.pending(server.Get()) > 0) {
         XEvent event;
-        c.next(c.display, &event);
-        if (event.type == c.eventBase + ScreenSaverNotify &&
+        server.x.nextEvent(server.Get(), &event);
+        if (event.type == connection_->eventBase + ScreenSaverNotify &&
             reinterpret_cast<XScreenSaverNotifyEvent&>(event).state == ScreenSaverOn)
             post_(Message::SysCommand, Command::ScreenSave);
     }
+    return !server.Lost();
+}
+
+void XScreenSaverWatch::Close()
+{
+    connection_.reset();
 }
 
 } // namespace Platform

@@ -10,7 +10,7 @@ namespace Platform {
 // The X server's screen saver (the MIT-SCREEN-SAVER extension), on the
 // watching thread through a connection of its own: the screen saver
 // starting becomes the system command that starts it. Uses the X libraries
-// SDL itself loaded.
+// SDL itself loaded. The server going away ends the watch alone.
 class XScreenSaverWatch
 {
   public:
@@ -21,11 +21,18 @@ class XScreenSaverWatch
     XScreenSaverWatch(const XScreenSaverWatch&) = delete;
     XScreenSaverWatch& operator=(const XScreenSaverWatch&) = delete;
 
-    // Connects and asks for the screen saver's notices; the descriptor to
-    // wait on, or -1 with a reason why none can be had.
-    int Open(std::string& why);
-    // Handles what the server sent.
-    void Read();
+    // Connects and asks for the screen saver's notices; false with a reason
+    // why none can be had.
+    bool Open(std::string& why);
+    // What to wait on; -1 when there is nothing to hear (never opened, or
+    // the server is gone).
+    int Descriptor() const;
+    // Handles what the server sent; false once the server is gone, after
+    // which there is nothing more to wait on.
+    bool Read();
+    // Closes the connection, on the watching thread: Xlib can hold a broken
+    // connection for the thread that was inside it when it broke.
+    void Close();
 
   private:
     struct Connection;

@@ -2,6 +2,8 @@
 
 #include <X11/Xatom.h>
 
+#include <poll.h>
+
 #include <algorithm>
 
 namespace Platform {
@@ -16,8 +18,8 @@ Bool IsOwnPropertyNotify(Display*, XEvent* event, XPointer window)
 }
 } // namespace
 
-XSelection::XSelection(const XLibrary& x, Display* display, Clock::duration stallLimit)
-    : x(x), display(display), stallLimit(stallLimit),
+XSelection::XSelection(const XConnection& connection, Clock::duration stallLimit)
+    : connection(connection), x(connection.x), display(connection.Get()), stallLimit(stallLimit),
       window(x.createSimpleWindow(display, x.defaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0)),
       chunk(static_cast<size_t>(x.maxRequestSize(display)) * 4 - kRequestHeader),
       clipboard(x.internAtom(display, "CLIPBOARD", False)), targets(x.internAtom(display, "TARGETS", False)),
@@ -35,7 +37,11 @@ bool XSelection::Own(const std::vector<std::pair<std::string, Bytes>>& formats)
     for (const auto& [target, bytes] : formats) {
         offered.emplace_back(x.internAtom(display, target.c_str(), False), bytes);
     }
-    const Time now = ServerTime();
+    Time now = CurrentTime;
+    if (!ServerTime(now)) {
+        owned = false;
+        return false;
+    }
     x.setSelectionOwner(display, clipboard, window, now);
     owned = x.getSelectionOwner(display, clipboard) == window;
     ownedSince = now;
@@ -43,13 +49,21 @@ bool XSelection::Own(const std::vector<std::pair<std::string, Bytes>>& formats)
 }
 
 // A zero-length append to the window's own property: the notice of it
-// carries the server's time.
-Time XSelection::ServerTime()
+// carries the server's time. Waited for without Xlib's blocking wait, which
+// would spin for ever once the server is gone.
+bool XSelection::ServerTime(Time& time)
 {
     x.changeProperty(display, window, timestamp, atom, 32, PropModeAppend, nullptr, 0);
     XEvent event;
-    x.ifEvent(display, &event, IsOwnPropertyNotify, reinterpret_cast<XPointer>(&window));
-    return event.xproperty.time;
+    while (!x.checkIfEvent(display, &event, IsOwnPropertyNotify, reinterpret_cast<XPointer>(&window))) {
+        pollfd readable{connection.Descriptor(), POLLIN, 0};
+        if (readable.fd < 0) {
+            return false;
+        }
+        poll(&readable, 1, -1);
+    }
+    time = event.xproperty.time;
+    return true;
 }
 
 void XSelection::Handle(const XEvent& event)
@@ -59,8 +73,10 @@ void XSelection::Handle(const XEvent& event)
         Answer(event.xselectionrequest);
         break;
     case SelectionClear:
+        // The notice of a take may be read after a newer ownership of ours,
+        // the take being older: only the server knows who owns it now.
         if (event.xselectionclear.selection == clipboard) {
-            owned = false;
+            owned = x.getSelectionOwner(display, clipboard) == window;
         }
         break;
     case PropertyNotify:
@@ -92,6 +108,10 @@ void XSelection::Answer(const XSelectionRequestEvent& request)
     // stands for it.
     const Atom property = request.property == None ? request.target : request.property;
     const bool current = request.time == CurrentTime || request.time >= ownedSince;
+    // A transfer into the same property is over: its requestor has given it
+    // up, or the window is a new client's that the server gave a gone one's
+    // id, and its deletes are no reads of the old pieces.
+    transfers.erase({request.requestor, property});
     if (owned && current && request.selection == clipboard && Give(request.requestor, request.target, property)) {
         reply.xselection.property = property;
     }

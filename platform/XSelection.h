@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/XLibrary.h"
+#include "platform/XConnection.h"
 
 #include <chrono>
 #include <cstdint>
@@ -17,19 +17,19 @@ namespace Platform {
 // TARGETS, TIMESTAMP and the offered formats, anything else refused; data
 // larger than one request goes by INCR, each requestor's transfer on its
 // own, given up when the requestor's window goes or it reads nothing for a
-// while. Used by one thread only.
+// while. Used by one thread only; nothing is asked of a lost connection.
 class XSelection
 {
   public:
     using Bytes = std::shared_ptr<const std::vector<uint8_t>>;
     using Clock = std::chrono::steady_clock;
 
-    XSelection(const XLibrary& x, Display* display, Clock::duration stallLimit);
+    XSelection(const XConnection& connection, Clock::duration stallLimit);
     XSelection(const XSelection&) = delete;
     XSelection& operator=(const XSelection&) = delete;
 
     // Takes the selection with these formats (target name, bytes); false
-    // when the server gave it to another program meanwhile.
+    // when the server gave it to another program meanwhile, or is gone.
     bool Own(const std::vector<std::pair<std::string, Bytes>>& formats);
     void Handle(const XEvent& event);
     // Gives up the transfers whose requestor stalled; the time until the
@@ -47,13 +47,14 @@ class XSelection
     };
     using Key = std::pair<Window, Atom>; // requestor, property
 
-    Time ServerTime();
+    bool ServerTime(Time& time);
     void Answer(const XSelectionRequestEvent& request);
     bool Give(Window requestor, Atom target, Atom property);
     void StartTransfer(Window requestor, Atom property, Atom type, const Bytes& bytes);
     void SendChunk(const Key& key);
     void Forget(Window requestor);
 
+    const XConnection& connection;
     const XLibrary& x;
     Display* display;
     Clock::duration stallLimit;

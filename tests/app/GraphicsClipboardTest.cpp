@@ -81,6 +81,15 @@ TEST(GraphicsClipboard, TheFrameIsCopiedAtTheKey)
     ASSERT_TRUE(server.Running()) << server.error;
     const ScopedVariable display("DISPLAY", server.display.c_str());
     const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    // However the test ends, what uses the server ends before it does.
+    struct Ending
+    {
+        ~Ending()
+        {
+            theGraphics.mClipboard.reset();
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    } ending;
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     theGraphics.mClipboardRefused = false;
     for (const auto& layout : kFormats) {
@@ -96,8 +105,6 @@ TEST(GraphicsClipboard, TheFrameIsCopiedAtTheKey)
             << layout.name << ": the BMP pasted is not the frame at the key";
         EXPECT_EQ(PixelsUnlike(paster.Paste("image/png"), kept), 0) << layout.name;
     }
-    theGraphics.mClipboard.reset();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 class PrintScreen : public ::testing::Test

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +51,17 @@ void SendRequest(XRequestor& from, Window owner, const char* target, Atom proper
     request.xselectionrequest.time = time;
     XSendEvent(from.display, owner, False, NoEventMask, &request);
     XFlush(from.display);
+}
+
+// The server's time of the clipboard's ownership, as its TIMESTAMP answer
+// gives it.
+Time OwnedSince(XRequestor& paster)
+{
+    Atom answered = None;
+    XRequestor::Bytes time;
+    if (!paster.Ask("TIMESTAMP", answered) || answered == None || paster.Take(time) == None || time.empty())
+        return CurrentTime;
+    return static_cast<Time>(*reinterpret_cast<const long*>(time.data()));
 }
 
 class ClipboardTest : public ::testing::Test
@@ -127,27 +137,30 @@ TEST_F(ClipboardTest, AnswersEachTargetAsTheConventionsSay)
 }
 
 // Requests as a program can send them by hand: from before the selection
-// was taken (refused), and from a program of before the conventions, which
-// names no property (the target stands for it).
+// was taken (refused) or from its very time, whose TIMESTAMP answer gives;
+// and from a program of before the conventions, which names no property
+// (the target stands for it).
 TEST_F(ClipboardTest, AnswersOldAndPropertylessRequestsAsTheConventionsSay)
 {
     auto clipboard = Offered();
     ASSERT_TRUE(clipboard);
     XRequestor paster(server->display);
     const Window owner = XGetSelectionOwner(paster.display, paster.Atom("CLIPBOARD"));
+    const Time owned = OwnedSince(paster);
     const struct
     {
         Time time;
         bool named;  // a property given
         bool served; // answered with the property (or the target)
-    } requests[] = {{1, true, false}, {CurrentTime, false, true}, {CurrentTime, true, true}};
+    } requests[] = {{owned - 1, true, false}, {owned, true, true}, {CurrentTime, false, true}, {CurrentTime, true, true}};
     for (const auto& request : requests) {
         const Atom target = paster.Atom("image/bmp");
         SendRequest(paster, owner, "image/bmp", request.named ? paster.property : None, request.time);
         Atom answered = 0;
-        ASSERT_TRUE(paster.Answer(answered)) << "no answer";
+        ASSERT_TRUE(paster.Answer(target, answered)) << "no answer";
         EXPECT_EQ(answered, request.served ? (request.named ? paster.property : target) : None)
-            << "time " << request.time << (request.named ? ", property named" : ", no property");
+            << "time " << request.time << " (owned since " << owned << ")"
+            << (request.named ? ", property named" : ", no property");
     }
 }
 
@@ -161,10 +174,7 @@ TEST_F(ClipboardTest, EachRequestorsPiecesAreItsOwn)
     Bytes size;
     ASSERT_EQ(slow.Take(size), slow.Atom("INCR"));
     // The slow one has its first piece when the quick one starts and ends.
-    XEvent event;
-    do
-        XWindowEvent(slow.display, slow.window, PropertyChangeMask, &event);
-    while (event.xproperty.state != PropertyNewValue);
+    ASSERT_TRUE(slow.NewValue()) << "no first piece";
     EXPECT_EQ(quick.Paste("image/png"), kLarge);
     Bytes whole;
     slow.Take(whole);
@@ -233,12 +243,51 @@ TEST_F(ClipboardTest, AnotherProgramTakesTheClipboardAndTheNextOfferTakesItBack)
     XRequestor late(server->display);
     SendRequest(late, ours, "image/bmp", late.property, CurrentTime);
     Atom answered = 0;
-    ASSERT_TRUE(late.Answer(answered)) << "no answer";
+    ASSERT_TRUE(late.Answer(late.Atom("image/bmp"), answered)) << "no answer";
     EXPECT_EQ(answered, Atom(None)) << "served a clipboard it no longer owns";
     clipboard->Offer(Picture());
     ASSERT_TRUE(WaitUntil([&] { return clipboard->Offers() == 2; }));
     EXPECT_EQ(XGetSelectionOwner(other.display, selection), ours);
     EXPECT_EQ(late.Paste("image/bmp"), kSmall);
+}
+
+// The notice of another program's take can be read after the clipboard
+// owned it again, that take being the older: the clipboard serves on.
+TEST_F(ClipboardTest, ANoticeOfATakeOlderThanTheOwnershipLeavesItServing)
+{
+    auto clipboard = Offered();
+    ASSERT_TRUE(clipboard);
+    XRequestor paster(server->display);
+    const Atom selection = paster.Atom("CLIPBOARD");
+    const Window owner = XGetSelectionOwner(paster.display, selection);
+    XEvent clear{};
+    clear.xselectionclear.type = SelectionClear;
+    clear.xselectionclear.window = owner;
+    clear.xselectionclear.selection = selection;
+    clear.xselectionclear.time = OwnedSince(paster) - 1;
+    XSendEvent(paster.display, owner, False, NoEventMask, &clear);
+    // Sent after the notice on the same connection, so read after it.
+    EXPECT_EQ(paster.Paste("image/bmp"), kSmall) << "the old notice ended the clipboard";
+}
+
+// A new request into the property of a transfer under way ends that
+// transfer: the requestor gave it up, or its window id is a gone
+// requestor's, now a new client's. Its deletes are then no reads of pieces.
+TEST_F(ClipboardTest, ANewRequestIntoTheSamePropertyEndsTheTransferThere)
+{
+    auto clipboard = Offered();
+    ASSERT_TRUE(clipboard);
+    XRequestor paster(server->display);
+    Atom answered = None;
+    ASSERT_TRUE(paster.Ask("image/png", answered));
+    ASSERT_EQ(answered, paster.property);
+    EXPECT_EQ(paster.Paste("image/bmp"), kSmall);
+    // The paste deleted the property: a piece of the old transfer would be
+    // written before the next answer.
+    const int before = paster.values;
+    ASSERT_TRUE(paster.Ask("TIMESTAMP", answered));
+    EXPECT_EQ(paster.values - before, 1) << "a piece of the given-up transfer came before the answer";
+    EXPECT_TRUE(WaitUntil([&] { return clipboard->OpenTransfers() == 0; })) << "the given-up transfer is still held";
 }
 
 TEST_F(ClipboardTest, EndsAtOnceWithATransferOpen)
@@ -250,8 +299,24 @@ TEST_F(ClipboardTest, EndsAtOnceWithATransferOpen)
     ASSERT_TRUE(stalled.Ask("image/png", answered));
     ASSERT_TRUE(WaitUntil([&] { return clipboard->OpenTransfers() == 1; }));
     // The transfer would be given up in an hour: the end must not wait for it.
-    auto ended = std::async(std::launch::async, [&clipboard] { clipboard.reset(); });
-    EXPECT_EQ(ended.wait_for(kLoadedMachinePatience), std::future_status::ready) << "the thread did not end";
+    EXPECT_TRUE(EndsWithinPatience(std::move(clipboard))) << "the thread did not end";
+}
+
+// The X server going ends the clipboard's work and nothing else: the
+// process runs on, an offer made then goes nowhere, and the end is at once.
+TEST(ClipboardServerGone, EndsOnlyTheClipboard)
+{
+    auto server = std::make_unique<XServer>(24);
+    ASSERT_TRUE(server->Running()) << server->error;
+    std::string why;
+    auto clipboard = Clipboard::Open(server->display.c_str(), why);
+    ASSERT_TRUE(clipboard) << why;
+    clipboard->Offer(Picture());
+    ASSERT_TRUE(WaitUntil([&] { return clipboard->Offers() == 1; }));
+    server.reset();
+    EXPECT_TRUE(WaitUntil([&] { return clipboard->Lost(); })) << "the server's end went unseen";
+    clipboard->Offer(Picture());
+    EXPECT_TRUE(EndsWithinPatience(std::move(clipboard))) << "the thread did not end";
 }
 
 TEST(ClipboardWithoutX, SaysWhyThereIsNone)

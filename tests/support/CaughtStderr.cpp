@@ -23,6 +23,11 @@ std::string CaughtStderr::Text()
     return folder.ReadText("stderr");
 }
 
+std::string CaughtStderr::SoFar() const
+{
+    return folder.ReadText("stderr");
+}
+
 void CaughtStderr::Restore()
 {
     if (saved < 0)

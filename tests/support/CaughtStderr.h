@@ -17,6 +17,8 @@ class CaughtStderr
 
     // Ends the catch and gives back what was written.
     std::string Text();
+    // What was written so far, catching on: what a test waits for.
+    std::string SoFar() const;
 
   private:
     void Restore();

@@ -5,12 +5,22 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
+namespace {
+std::string PropertyName()
+{
+    static std::atomic<int> made{0};
+    return "PASTED_" + std::to_string(++made);
+}
+} // namespace
+
 XRequestor::XRequestor(const std::string& name)
     : display(XOpenDisplay(name.c_str())),
-      window(XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0)), property(Atom("PASTED"))
+      window(XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0)),
+      property(Atom(PropertyName().c_str()))
 {
     XSelectInput(display, window, PropertyChangeMask);
 }
@@ -36,13 +46,20 @@ std::string XRequestor::Name(::Atom atom) const
 bool XRequestor::Ask(const char* target, ::Atom& answered)
 {
     XConvertSelection(display, Atom("CLIPBOARD"), Atom(target), property, window, CurrentTime);
-    return Answer(answered);
+    return Answer(Atom(target), answered);
 }
 
-bool XRequestor::Answer(::Atom& answered)
+// An answer names the target and this requestor's property, the target
+// (asked with none) or none at all (refused).
+bool XRequestor::Answer(::Atom target, ::Atom& answered)
 {
     XEvent event;
-    if (!Next(SelectionNotify, event))
+    const auto ours = [&](const XEvent& e) {
+        const ::Atom named = e.xselection.property;
+        return e.type == SelectionNotify && e.xselection.target == target &&
+               (named == property || named == target || named == None);
+    };
+    if (!Next(ours, event))
         return false;
     answered = event.xselection.property;
     return true;
@@ -65,8 +82,7 @@ bool XRequestor::Answer(::Atom& answered)
 bool XRequestor::ReadPieces(Bytes& whole, size_t& largest, std::chrono::milliseconds pause)
 {
     for (;;) {
-        XEvent event;
-        if (!Next(PropertyNotify, event, PropertyNewValue))
+        if (!NewValue())
             return false;
         std::this_thread::sleep_for(pause);
         Bytes piece;
@@ -92,16 +108,30 @@ XRequestor::Bytes XRequestor::Paste(const char* target)
     return bytes;
 }
 
-// The next event of the type (and property state) on this connection,
-// within the patience of a loaded machine.
-bool XRequestor::Next(int type, XEvent& event, int state)
+bool XRequestor::NewValue()
+{
+    XEvent event;
+    return Next([this](const XEvent& e) { return IsNewValue(e); }, event);
+}
+
+bool XRequestor::IsNewValue(const XEvent& event) const
+{
+    return event.type == PropertyNotify && event.xproperty.atom == property &&
+           event.xproperty.state == PropertyNewValue;
+}
+
+// The next event wanted on this connection, within the patience of a loaded
+// machine; the values given to the property are counted on the way.
+bool XRequestor::Next(const std::function<bool(const XEvent&)>& wanted, XEvent& event)
 {
     const auto deadline = std::chrono::steady_clock::now() + kLoadedMachinePatience;
     XFlush(display);
     while (std::chrono::steady_clock::now() < deadline) {
         while (XPending(display)) {
             XNextEvent(display, &event);
-            if (event.type == type && (state < 0 || event.xproperty.state == state))
+            if (IsNewValue(event))
+                ++values;
+            if (wanted(event))
                 return true;
         }
         pollfd fd{ConnectionNumber(display), POLLIN, 0};

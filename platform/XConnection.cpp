@@ -1,0 +1,118 @@
+#include "platform/XConnection.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace Platform {
+
+namespace {
+// The X library has one error handler and one I/O error handler for the
+// whole process, SDL's connection included: each looks up whose connection
+// failed.
+struct OwnConnections
+{
+    std::mutex mutex;
+    std::vector<Display*> displays;
+    XErrorHandler earlierError = nullptr;
+    XIOErrorHandler earlierIOError = nullptr;
+
+    bool Has(Display* display)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return std::find(displays.begin(), displays.end(), display) != displays.end();
+    }
+    void Add(Display* display)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        displays.push_back(display);
+    }
+    void Remove(Display* display)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        const auto found = std::find(displays.begin(), displays.end(), display);
+        if (found != displays.end()) {
+            displays.erase(found);
+        }
+    }
+};
+
+// Never destroyed: a connection can break while the process exits on
+// another thread, and its handlers still look here then.
+OwnConnections& Own()
+{
+    static auto* own = new OwnConnections;
+    return *own;
+}
+
+int OnError(Display* display, XErrorEvent* error)
+{
+    OwnConnections& own = Own();
+    if (own.Has(display)) {
+        return 0;
+    }
+    return own.earlierError ? own.earlierError(display, error) : 0;
+}
+
+// Quiet for one of ours, whose exit handler marks it lost; for SDL's, the
+// handler that was there before, which ends the program.
+int OnIOError(Display* display)
+{
+    OwnConnections& own = Own();
+    if (own.Has(display)) {
+        return 0;
+    }
+    return own.earlierIOError ? own.earlierIOError(display) : 0;
+}
+} // namespace
+
+void XConnection::HandleErrors()
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        const XLibrary x;
+        if (!x.Complete()) {
+            return;
+        }
+        Own().earlierError = x.setErrorHandler(OnError);
+        Own().earlierIOError = x.setIOErrorHandler(OnIOError);
+    });
+}
+
+XConnection::XConnection(const char* name)
+{
+    if (!x.Complete()) {
+        return;
+    }
+    HandleErrors();
+    display_ = x.openDisplay(name);
+    if (display_) {
+        Own().Add(display_);
+        // Returning from it, in place of the default's exit(), leaves the
+        // connection dead but the process running.
+        x.setIOErrorExitHandler(display_, OnLost, this);
+    }
+}
+
+void XConnection::Close()
+{
+    if (display_) {
+        // Closing reads the errors of requests still on their way: still
+        // ours until closed.
+        x.closeDisplay(display_);
+        Own().Remove(display_);
+        display_ = nullptr;
+    }
+}
+
+int XConnection::Descriptor() const
+{
+    return display_ && !lost_ ? x.connectionNumber(display_) : -1;
+}
+
+void XConnection::OnLost(Display*, void* self)
+{
+    static_cast<XConnection*>(self)->lost_ = true;
+}
+
+} // namespace Platform
