@@ -4,7 +4,6 @@
 #include "platform/DesktopNotice.h"
 #include "platform/ScreenSaverSignal.h"
 #include "platform/SleepInhibitors.h"
-#include "platform/XConnection.h"
 #include "platform/XScreenSaverWatch.h"
 
 #include <systemd/sd-bus.h>
@@ -180,8 +179,6 @@ void DesktopEvents::Watch::Run()
 DesktopEvents::DesktopEvents(std::string who, Post post, bool watchX)
     : watch_(std::make_unique<Watch>(std::move(who), std::move(post), watchX))
 {
-    if (watchX)
-        XConnection::HandleErrors();
     if (watch_->wake >= 0)
         watch_->thread = std::thread([watch = watch_.get()] { watch->Run(); });
 }

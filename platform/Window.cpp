@@ -2,6 +2,7 @@
 
 #include "platform/Cursors.h"
 #include "platform/Keyboard.h"
+#include "platform/XConnection.h"
 #include "platform/XScreen.h"
 
 #include <SDL2/SDL.h>
@@ -274,6 +275,10 @@ bool Window::Create(const char* title, int x, int y, int width, int height)
         postedType = SDL_RegisterEvents(1);
     ChooseWindowVisual();
     window_ = reinterpret_cast<NativeWindow*>(SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_HIDDEN));
+    // Before the game's threads start: the server going ends the program
+    // without running destructors under them.
+    if (IsOnXServer())
+        XConnection::HandleErrors();
     screenSaverAllowed_ = SDL_IsScreenSaverEnabled() == SDL_TRUE;
     if (window_ == nullptr) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -1,6 +1,9 @@
 #include "platform/XConnection.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -15,7 +18,6 @@ struct OwnConnections
     std::mutex mutex;
     std::vector<Display*> displays;
     XErrorHandler earlierError = nullptr;
-    XIOErrorHandler earlierIOError = nullptr;
 
     bool Has(Display* display)
     {
@@ -54,15 +56,19 @@ int OnError(Display* display, XErrorEvent* error)
     return own.earlierError ? own.earlierError(display, error) : 0;
 }
 
-// Quiet for one of ours, whose exit handler marks it lost; for SDL's, the
-// handler that was there before, which ends the program.
+// Quiet for one of ours, whose exit handler marks it lost. SDL's is the
+// game's window: without it the game cannot go on, and it ends as Xlib ends
+// any program whose server goes, with a line and status 1. But at once:
+// Xlib's exit() would run the program's destructors under its threads (the
+// loader, the mixer, the watches) while they still use what is freed.
 int OnIOError(Display* display)
 {
-    OwnConnections& own = Own();
-    if (own.Has(display)) {
+    if (Own().Has(display)) {
         return 0;
     }
-    return own.earlierIOError ? own.earlierIOError(display) : 0;
+    std::fputs("The X server is gone: the program ends.\n", stderr);
+    std::fflush(nullptr);
+    _exit(1);
 }
 } // namespace
 
@@ -75,7 +81,7 @@ void XConnection::HandleErrors()
             return;
         }
         Own().earlierError = x.setErrorHandler(OnError);
-        Own().earlierIOError = x.setIOErrorHandler(OnIOError);
+        x.setIOErrorHandler(OnIOError);
     });
 }
 

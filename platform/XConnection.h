@@ -12,8 +12,8 @@ namespace Platform {
 // and ignored. The server going away ends only its work: the connection is
 // marked lost and its thread leaves it alone. Xlib's default would end the
 // whole process from that thread, running destructors under the threads
-// still using what they free; SDL's own connection still ends the game as
-// Xlib ends any program whose server goes.
+// still using what they free. SDL's connection going still ends the game,
+// with status 1 as Xlib's would, but without running them.
 class XConnection
 {
   public:
@@ -24,9 +24,10 @@ class XConnection
     XConnection(const XConnection&) = delete;
     XConnection& operator=(const XConnection&) = delete;
 
-    // Puts the process's error handlers in place. SDL swaps the error
-    // handler on its own thread while it makes windows and contexts: call
-    // this on that thread before a connection opens on another.
+    // Puts the process's error handlers in place, for SDL's connection too.
+    // SDL swaps the error handler on its own thread while it makes windows
+    // and contexts: call this on that thread before the game's threads
+    // start and before a connection opens on another.
     static void HandleErrors();
 
     Display* Get() const { return display_; }

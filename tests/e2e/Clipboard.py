@@ -7,13 +7,17 @@ that screenshot's file; another program taking the clipboard ends the
 game's ownership and the next Print Screen takes it back; a program that
 asks for a large picture and never reads its pieces, and one that asks for
 a target nobody offers, neither slow the game's loop nor keep a second
-program from the picture, and the game still quits at once.
+program from the picture, and the game still quits at once. Last, the X
+server ended under the game, before and after a Print Screen opened the
+clipboard's own connection: the game ends as Xlib ends any program whose
+server goes, with status 1 and no crash report.
 
     Clipboard.py PROGRAM_DIR SHOTS_DIR"""
 
 import ctypes
 import ctypes.util
 import os
+import signal
 import struct
 import subprocess
 import sys
@@ -237,6 +241,77 @@ def stalled_and_refused(game):
                                  f"second program got the same PNG")
 
 
+class OwnXServer:
+    """An X server of the step's own, on the first free display number from
+    FIRST_DISPLAY, to be ended under the game."""
+
+    FIRST_DISPLAY = 160
+
+    def __init__(self):
+        self.process = None
+        for number in range(self.FIRST_DISPLAY, self.FIRST_DISPLAY + 40):
+            if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                continue
+            if self.start(number):
+                self.display = f":{number}"
+                return
+        raise RuntimeError("no display number was free for an X server of the test's own")
+
+    def start(self, number):
+        """True once the server takes clients; it writes its number then."""
+        ready, told = os.pipe()
+        self.process = subprocess.Popen(["Xvfb", f":{number}", "-displayfd", str(told), "-screen", "0", "1024x768x24",
+                                         "-nolisten", "tcp", "-noreset"], pass_fds=(told,),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(told)
+        with os.fdopen(ready) as said:
+            if said.readline().strip():
+                return True
+        self.process.wait()
+        return False
+
+    def end(self):
+        """As at a logout: its clients' connections break as at a crash, and
+        the server takes its lock file and socket with it."""
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            self.process.wait()
+
+
+def crash_reports(folder):
+    return [os.path.join(place, name) for place, _, names in os.walk(folder) for name in names
+            if name == "CrashReport.txt"]
+
+
+def server_gone(program_dir, shots_dir, renderer, print_first):
+    """The X server ended under the game on its title, with the screen
+    saver's watch connected and, after a Print Screen, the clipboard's too:
+    the game ends with Xlib's status 1, and writes no crash report."""
+    server, display = OwnXServer(), os.environ.get("DISPLAY")
+    os.environ["DISPLAY"] = server.display
+    game = Game(program_dir, temporary_data_home(), renderer, shots_dir, name=f"server-gone{renderer}")
+    try:
+        game.start()
+        if print_first:
+            game.xdo("windowfocus", "--sync", game.window, "key", "Print")
+            wait_until("the game's offer", lambda: "image/png" in targets())
+        server.end()
+        status = game.wait_exit()
+        reports = crash_reports(game.data_home)
+        after = " after a Print Screen" if print_first else ""
+        if status != 1 or reports:
+            raise AssertionError(f"{renderer}: the X server ended{after}, the game ended with status {status}"
+                                 f"{', writing ' + reports[0] if reports else ''}{game.output_tail()}")
+        return f"{renderer}: the X server ended{after}: status 1, no crash report"
+    finally:
+        game.kill()
+        server.end()
+        if display is None:
+            os.environ.pop("DISPLAY", None)
+        else:
+            os.environ["DISPLAY"] = display
+
+
 def run(program_dir, shots_dir, renderer):
     game = Game(program_dir, temporary_data_home(), renderer, shots_dir, name=f"clipboard{renderer}")
     notes, clients = [], []
@@ -267,6 +342,7 @@ def main():
     for renderer in ("-software", "-hardware"):
         try:
             notes += run(program_dir, shots_dir, renderer)
+            notes += [server_gone(program_dir, shots_dir, renderer, print_first) for print_first in (False, True)]
         except (AssertionError, RuntimeError, TimeoutError) as error:
             print(f"FAIL: {error}")
             return 1
