@@ -2,28 +2,50 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
-#include <string>
 
 namespace Platform {
 
 namespace {
-bool BusInRuntimeFolder()
+// A D-Bus address value: bytes other than these are written %XX.
+std::string Escaped(const std::string& value)
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat status{};
-    return runtime != nullptr && *runtime != '\0' && stat((std::string(runtime) + "/bus").c_str(), &status) == 0 &&
-           S_ISSOCK(status.st_mode);
+    std::string escaped;
+    for (unsigned char c : value) {
+        if (std::isalnum(c) || std::strchr("-_/.\\*", c) != nullptr) {
+            escaped += static_cast<char>(c);
+            continue;
+        }
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%%%02x", c);
+        escaped += hex;
+    }
+    return escaped;
 }
 } // namespace
+
+std::string UnlaunchedSessionAddress()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || *runtime == '\0')
+        return "disabled:";
+    const std::string path = std::string(runtime) + "/bus";
+    struct stat status = {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISSOCK(status.st_mode))
+        return "disabled:";
+    return "unix:path=" + Escaped(path);
+}
 
 void KeepSessionBusUnlaunched()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr && !BusInRuntimeFolder())
-            setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+        if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr)
+            setenv("DBUS_SESSION_BUS_ADDRESS", UnlaunchedSessionAddress().c_str(), 0);
     });
 }
 
