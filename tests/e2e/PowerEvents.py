@@ -479,8 +479,10 @@ def without_session_bus(program_dir, desktop):
         ends_normally(game, case)
         left = bus_processes(desktop.own_daemons())
         check(not left, f"{case}: no bus left running after the game: {left}")
+        # Ended, so that the next case starts from none.
         for pid, _ in left:
-            os.kill(pid, signal.SIGTERM)
+            os.kill(pid, signal.SIGKILL)
+        wait_until("the buses left ended", lambda: not bus_processes(desktop.own_daemons()), timeout=60)
         written = os.path.join(game.data_home, ".dbus")
         check(not os.path.exists(written), f"{case}: nothing written in {written}")
 
