@@ -333,80 +333,93 @@ struct Connection
     bool started = false;
 };
 
-// Who is heard of sleep and the screen saver: the service holding the name,
-// on its objects, broadcasting or sending to the program alone, also one
-// that took the name after the program started listening; nobody else
-// beside it, not even one that first tells the program, as the daemon
-// would, that it took the name.
+// What each watch hears, and from whom: its service's signal.
+struct Service
+{
+    const char* name;
+    const char* interface;
+    const char* member;
+    Fill fill;
+};
+
+// Who is heard of sleep, the screen saver and the battery: the service
+// holding the name, on its objects, broadcasting or sending to the program
+// alone, also one that took the name after the program started listening;
+// nobody else beside it, not even one that first tells the program, as the
+// daemon would, that it took the name.
 TEST(DesktopSignals, OnlyTheServiceIsHeard)
 {
-    const std::pair<uint32_t, uint32_t> suspend{Msg::PowerBroadcast, Power::Suspend};
-    const std::pair<uint32_t, uint32_t> screenSave{Msg::SysCommand, Platform::Command::ScreenSave};
-    const char* login = "org.freedesktop.login1";
-    const char* saver = "org.freedesktop.ScreenSaver";
-    enum Sender { Service, Successor, Other, Claimant };
+    const Service login{"org.freedesktop.login1", "org.freedesktop.login1.Manager", "PrepareForSleep",
+                        Appended("b", true)};
+    const Service saver{"org.freedesktop.ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged",
+                        Appended("b", true)};
+    const Service power{"org.freedesktop.UPower", "org.freedesktop.DBus.Properties", "PropertiesChanged",
+                        Level(3, true)};
+    const Posted suspend{{Msg::PowerBroadcast, Power::Suspend}};
+    const Posted screenSave{{Msg::SysCommand, Platform::Command::ScreenSave}};
+    const Posted low{{Msg::PowerBroadcast, Power::BatteryLow}};
+    const char* sleepObject = "/org/freedesktop/login1";
+    const char* saverObject = "/org/freedesktop/ScreenSaver";
+    const char* battery = "/org/freedesktop/UPower/devices/DisplayDevice";
+    enum Sender { Owner, Successor, Other, Claimant };
     struct Case
     {
         const char* what;
+        const Service& service;
         Sender sender;
-        const char* name;
         const char* path;
         bool direct;
         Posted expected;
     };
     const std::vector<Case> cases = {
-        {"sleep from the login manager", Service, login, "/org/freedesktop/login1", false, {suspend}},
-        {"sleep from the login manager to the program",
-         Service,
-         login,
-         "/org/freedesktop/login1",
-         true,
-         {suspend}},
-        {"sleep from a login manager started later",
-         Successor,
-         login,
-         "/org/freedesktop/login1",
-         false,
-         {suspend}},
-        {"sleep from another", Other, login, "/org/freedesktop/login1", false, {}},
-        {"sleep from another to the program", Other, login, "/org/freedesktop/login1", true, {}},
-        {"sleep from one claiming the name", Claimant, login, "/org/freedesktop/login1", true, {}},
-        {"screen saver on its object", Service, saver, "/org/freedesktop/ScreenSaver", false, {screenSave}},
-        {"screen saver on the short object", Service, saver, "/ScreenSaver", false, {screenSave}},
-        {"screen saver to the program", Service, saver, "/ScreenSaver", true, {screenSave}},
-        {"screen saver started later", Successor, saver, "/org/freedesktop/ScreenSaver", false, {screenSave}},
-        {"screen saver on another object", Service, saver, "/org/freedesktop/ScreenSaver/Other", false, {}},
-        {"screen saver from another", Other, saver, "/org/freedesktop/ScreenSaver", false, {}},
-        {"screen saver from another on the short object", Other, saver, "/ScreenSaver", false, {}},
-        {"screen saver from another to the program", Other, saver, "/org/freedesktop/ScreenSaver", true, {}},
-        {"screen saver from one claiming the name", Claimant, saver, "/ScreenSaver", true, {}},
+        {"sleep", login, Owner, sleepObject, false, suspend},
+        {"sleep to the program", login, Owner, sleepObject, true, suspend},
+        {"sleep, login manager started later", login, Successor, sleepObject, false, suspend},
+        {"sleep from another", login, Other, sleepObject, false, {}},
+        {"sleep from another to the program", login, Other, sleepObject, true, {}},
+        {"sleep from a claimant", login, Claimant, sleepObject, true, {}},
+        {"screen saver", saver, Owner, saverObject, false, screenSave},
+        {"screen saver, short object", saver, Owner, "/ScreenSaver", false, screenSave},
+        {"screen saver to the program", saver, Owner, "/ScreenSaver", true, screenSave},
+        {"screen saver started later", saver, Successor, saverObject, false, screenSave},
+        {"screen saver, another object", saver, Owner, "/org/freedesktop/ScreenSaver/Other", false, {}},
+        {"screen saver from another", saver, Other, saverObject, false, {}},
+        {"screen saver from another, short object", saver, Other, "/ScreenSaver", false, {}},
+        {"screen saver from another to the program", saver, Other, saverObject, true, {}},
+        {"screen saver from a claimant", saver, Claimant, "/ScreenSaver", true, {}},
+        {"battery", power, Owner, battery, false, low},
+        {"battery to the program", power, Owner, battery, true, low},
+        {"battery from another", power, Other, battery, false, {}},
+        {"battery from another to the program", power, Other, battery, true, {}},
+        {"battery from a claimant", power, Claimant, battery, true, {}},
     };
     for (const Case& c : cases) {
         TemporaryFolder folder;
         PrivateBus daemon(folder);
         Connection service(daemon), program(daemon), other(daemon);
         ASSERT_TRUE(service.started && program.started && other.started) << "no bus of the test's own";
-        const bool sleep = std::strcmp(c.name, login) == 0;
         if (c.sender != Successor)
-            sd_bus_request_name(service.bus, c.name, 0);
+            sd_bus_request_name(service.bus, c.service.name, 0);
         CaughtStderr unanswered;
         Posted posted;
         Platform::SleepInhibitors sleepWatch("test", Into(posted));
         Platform::ScreenSaverSignal saverWatch(Into(posted));
+        Platform::BatteryWatch batteryWatch("test", Into(posted));
         sleepWatch.Start(program.bus);
         saverWatch.Start(program.bus);
+        batteryWatch.Start(program.bus);
         program.Drain();
         if (c.sender == Successor)
-            sd_bus_request_name(service.bus, c.name, 0);
+            sd_bus_request_name(service.bus, c.service.name, 0);
+        const std::string otherName = other.Name();
         if (c.sender == Claimant)
             other.Signal("/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged", program.Name(),
                          [&](sd_bus_message* m) {
-                             sd_bus_message_append(m, "sss", c.name, "", other.Name().c_str());
+                             sd_bus_message_append(m, "sss", c.service.name, "", otherName.c_str());
                          });
-        const Connection& from = c.sender == Service || c.sender == Successor ? service : other;
-        from.Signal(c.path, sleep ? "org.freedesktop.login1.Manager" : saver,
-                    sleep ? "PrepareForSleep" : "ActiveChanged", c.direct ? program.Name() : "",
-                    Appended("b", true));
+        const Connection& from = c.sender == Owner || c.sender == Successor ? service : other;
+        from.Signal(c.path, c.service.interface, c.service.member, c.direct ? program.Name() : "",
+                    c.service.fill);
         program.Drain();
         EXPECT_EQ(posted, c.expected) << c.what;
     }
