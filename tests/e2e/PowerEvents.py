@@ -37,7 +37,6 @@ import tempfile
 import time
 
 import dbus
-
 import dbus.lowlevel
 
 from gamedriver import DEADLINE, BoardView, Game, temporary_data_home, wait_until
@@ -177,7 +176,6 @@ class Impostor:
     service's signals, to everyone and to the game's connection alone."""
 
     def __init__(self, bus):
-        self.bus = bus
         self.connection = dbus.bus.BusConnection(bus.address)
 
     def game_connections(self, pid):
