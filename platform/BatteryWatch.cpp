@@ -36,9 +36,7 @@ int ReadEntry(sd_bus_message* message, BatteryState& state)
 
 int OnChanged(sd_bus_message* signal, void* self, sd_bus_error*)
 {
-    const char* interface = nullptr;
-    if (sd_bus_message_read(signal, "s", &interface) >= 0)
-        static_cast<BatteryWatch*>(self)->Take(signal, true);
+    static_cast<BatteryWatch*>(self)->Heard(signal);
     return 0;
 }
 
@@ -53,7 +51,10 @@ int OnAll(sd_bus_message* reply, void* self, sd_bus_error*)
 }
 } // namespace
 
-BatteryWatch::BatteryWatch(std::string who, Post post) : who_(std::move(who)), post_(std::move(post)) {}
+BatteryWatch::BatteryWatch(std::string who, Post post)
+    : who_(std::move(who)), post_(std::move(post)), service_(kService)
+{
+}
 
 BatteryWatch::~BatteryWatch()
 {
@@ -65,6 +66,7 @@ BatteryWatch::~BatteryWatch()
 // change falls between the two.
 void BatteryWatch::Start(sd_bus* bus)
 {
+    service_.Start(bus);
     Watch(bus, kDaemon, kService, 0);
     Watch(bus, kDisplayDevice, "org.freedesktop.UPower.Device", 2);
 }
@@ -90,6 +92,13 @@ bool BatteryWatch::ReadProperties(sd_bus_message* message, BatteryState& state)
         return false;
     state = read;
     return true;
+}
+
+void BatteryWatch::Heard(sd_bus_message* signal)
+{
+    const char* interface = nullptr;
+    if (service_.Sent(signal) && sd_bus_message_read(signal, "s", &interface) >= 0)
+        Take(signal, true);
 }
 
 // Only a change seen tells the battery went low; the first answer sets

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/BusNameOwner.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,7 +26,8 @@ struct BatteryState
 
 // UPower on the watching thread: the battery going low becomes a BatteryLow
 // power message, once each time it goes. A battery already low when the
-// program starts says nothing, as no battery went low then.
+// program starts says nothing, as no battery went low then. Only UPower's
+// own changes are heard: another program's would end the game.
 class BatteryWatch
 {
   public:
@@ -42,6 +45,8 @@ class BatteryWatch
     // message another shape.
     static bool ReadProperties(sd_bus_message* message, BatteryState& state);
 
+    // The bus's signal, taken when its service sent it.
+    void Heard(sd_bus_message* signal);
     // The bus's answers and signals: a change seen, or the state at start.
     void Take(sd_bus_message* message, bool changed);
     void Unanswered(const char* why);
@@ -51,6 +56,7 @@ class BatteryWatch
 
     std::string who_;
     Post post_;
+    BusNameOwner service_;
     BatteryState state_;
     sd_bus_slot* slots_[4] = {};
 };

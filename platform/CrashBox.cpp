@@ -1,4 +1,5 @@
 #include "platform/Crash.h"
+#include "platform/SessionBus.h"
 
 #include <SDL2/SDL.h>
 #include <unistd.h>
@@ -48,6 +49,7 @@ int Choose(const std::string& title, const std::string& text, const std::vector<
 {
     // The first screen is where the box opens.
     std::string shown = text;
+    KeepSessionBusUnlaunched();
     bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     SDL_Rect screen;
     if (video && SDL_GetDisplayUsableBounds(0, &screen) == 0)

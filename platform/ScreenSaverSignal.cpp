@@ -7,24 +7,36 @@
 namespace Platform {
 
 namespace {
+constexpr const char* kService = "org.freedesktop.ScreenSaver";
+constexpr const char* kObjects[2] = {"/org/freedesktop/ScreenSaver", "/ScreenSaver"};
+
 int OnActiveChanged(sd_bus_message* signal, void* self, sd_bus_error*)
 {
-    static_cast<ScreenSaverSignal*>(self)->Changed(signal);
+    static_cast<ScreenSaverSignal*>(self)->Heard(signal);
     return 0;
 }
 } // namespace
 
-ScreenSaverSignal::ScreenSaverSignal(Post post) : post_(std::move(post)) {}
+ScreenSaverSignal::ScreenSaverSignal(Post post) : post_(std::move(post)), service_(kService) {}
 
 ScreenSaverSignal::~ScreenSaverSignal()
 {
-    sd_bus_slot_unref(match_);
+    for (sd_bus_slot* match : matches_)
+        sd_bus_slot_unref(match);
 }
 
 void ScreenSaverSignal::Start(sd_bus* bus)
 {
-    sd_bus_match_signal_async(bus, &match_, nullptr, nullptr, "org.freedesktop.ScreenSaver", "ActiveChanged",
-                              &OnActiveChanged, nullptr, this);
+    service_.Start(bus);
+    for (int i = 0; i < 2; ++i)
+        sd_bus_match_signal_async(bus, &matches_[i], kService, kObjects[i], kService, "ActiveChanged",
+                                  &OnActiveChanged, nullptr, this);
+}
+
+void ScreenSaverSignal::Heard(sd_bus_message* signal)
+{
+    if (service_.Sent(signal))
+        Changed(signal);
 }
 
 void ScreenSaverSignal::Changed(sd_bus_message* signal)

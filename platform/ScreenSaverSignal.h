@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/BusNameOwner.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -11,8 +13,9 @@ namespace Platform {
 
 // The desktop's screen saver on the session bus, on the watching thread:
 // org.freedesktop.ScreenSaver's ActiveChanged (true) becomes the system
-// command that starts the screen saver. Desktops send it from an object of
-// their own choosing, so any sender and object is heard.
+// command that starts the screen saver. It is heard from the service that
+// holds that name only, on either object desktops send it from; any other
+// program on the session bus could otherwise minimise the game at will.
 class ScreenSaverSignal
 {
   public:
@@ -25,12 +28,14 @@ class ScreenSaverSignal
 
     void Start(sd_bus* bus);
 
-    // The bus's signal.
+    // The bus's signal, and what it says.
+    void Heard(sd_bus_message* signal);
     void Changed(sd_bus_message* signal);
 
   private:
     Post post_;
-    sd_bus_slot* match_ = nullptr;
+    BusNameOwner service_;
+    sd_bus_slot* matches_[2] = {nullptr, nullptr};
 };
 
 } // namespace Platform

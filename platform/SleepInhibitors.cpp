@@ -17,7 +17,7 @@ constexpr const char* kManager = "org.freedesktop.login1.Manager";
 
 int OnPrepare(sd_bus_message* signal, void* self, sd_bus_error*)
 {
-    static_cast<SleepInhibitors*>(self)->Prepare(signal);
+    static_cast<SleepInhibitors*>(self)->Heard(signal);
     return 0;
 }
 
@@ -34,7 +34,10 @@ int OnBlockTaken(sd_bus_message* reply, void* self, sd_bus_error*)
 }
 } // namespace
 
-SleepInhibitors::SleepInhibitors(std::string who, Post post) : who_(std::move(who)), post_(std::move(post)) {}
+SleepInhibitors::SleepInhibitors(std::string who, Post post)
+    : who_(std::move(who)), post_(std::move(post)), service_(kService)
+{
+}
 
 SleepInhibitors::~SleepInhibitors()
 {
@@ -46,6 +49,7 @@ SleepInhibitors::~SleepInhibitors()
 void SleepInhibitors::Start(sd_bus* bus)
 {
     bus_ = bus;
+    service_.Start(bus_);
     sd_bus_match_signal_async(bus_, &match_, kService, kObject, kManager, "PrepareForSleep", &OnPrepare,
                               nullptr, this);
     Take(Mode::Delay);
@@ -110,6 +114,14 @@ void SleepInhibitors::Taken(sd_bus_message* reply, Mode mode)
     held.fd = fd;
     if (mode == Mode::Block && !refuse_)
         Let(block_);
+}
+
+// A sleep told by anyone but the login manager would stop the game until a
+// wake that never comes.
+void SleepInhibitors::Heard(sd_bus_message* signal)
+{
+    if (service_.Sent(signal))
+        Prepare(signal);
 }
 
 // Before sleep the delay held lets the program make ready; on waking the

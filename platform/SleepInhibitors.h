@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/BusNameOwner.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,7 +16,8 @@ namespace Platform {
 // becomes a Suspend or ResumeAutomatic power message, a "delay" inhibitor is
 // held while awake so the program makes ready before the machine sleeps, and
 // a "block" inhibitor while sleep is refused. Every call is asynchronous: a
-// login manager that never answers holds nothing up.
+// login manager that never answers holds nothing up. Only the login
+// manager's own PrepareForSleep is heard.
 class SleepInhibitors
 {
   public:
@@ -34,6 +37,7 @@ class SleepInhibitors
     enum class Mode { Delay, Block };
     // The bus's answers and signals.
     void Taken(sd_bus_message* reply, Mode mode);
+    void Heard(sd_bus_message* signal);
     void Prepare(sd_bus_message* signal);
 
   private:
@@ -49,6 +53,7 @@ class SleepInhibitors
 
     std::string who_;
     Post post_;
+    BusNameOwner service_;
     sd_bus* bus_ = nullptr;
     sd_bus_slot* match_ = nullptr;
     Held delay_;

@@ -2,6 +2,7 @@
 
 #include "platform/Cursors.h"
 #include "platform/Keyboard.h"
+#include "platform/SessionBus.h"
 #include "platform/XConnection.h"
 #include "platform/XScreen.h"
 
@@ -263,6 +264,7 @@ Window::~Window()
 bool Window::Create(const char* title, int x, int y, int width, int height)
 {
     Destroy();
+    KeepSessionBusUnlaunched();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     if (ShowsNothingUnasked(SDL_GetCurrentVideoDriver())) {

@@ -13,6 +13,13 @@ given by python3-dbusmock's templates:
 - the X server's screen saver (xset s activate) and the desktop's signal
   iconify a windowed game and leave a full-screen one;
 - signals of the wrong shape change nothing and stop nothing;
+- another program on the buses saying what only the login manager or the
+  screen saver service says, broadcast or sent to the game alone, changes
+  nothing; the screen saver service is heard on both of its objects;
+- with no session bus known the game leaves no bus of its own behind (a
+  library's autolaunch would start dbus-launch and a dbus-daemon that
+  outlive it, and write under its home), and still finds one in its
+  runtime folder;
 - a login manager that never answers, and no bus at all: the game starts,
   plays and quits as it does without them, saying once what it could not
   reach.
@@ -30,6 +37,7 @@ import tempfile
 import time
 
 import dbus
+import dbus.lowlevel
 
 from gamedriver import DEADLINE, BoardView, Game, temporary_data_home, wait_until
 from PlayThrough import new_casual_game, new_player, play_button
@@ -42,6 +50,9 @@ POWER_OBJECT = "/org/freedesktop/UPower"
 DISPLAY_DEVICE = "/org/freedesktop/UPower/devices/DisplayDevice"
 SAVER = "org.freedesktop.ScreenSaver"
 SAVER_OBJECT = "/org/freedesktop/ScreenSaver"
+SAVER_SHORT_OBJECT = "/ScreenSaver"
+DAEMON = "org.freedesktop.DBus"
+DAEMON_OBJECT = "/org/freedesktop/DBus"
 MOCK = "org.freedesktop.DBus.Mock"
 
 failures = []
@@ -133,6 +144,7 @@ class Desktop:
         self.login = Service(self.system, self.folder, LOGIN, ["--template", "logind"], True)
         self.power = Service(self.system, self.folder, POWER, ["--template", "upower"], True)
         self.saver = Service(self.session, self.folder, SAVER, [SAVER, SAVER_OBJECT, SAVER], False)
+        self.saver.mock(SAVER_OBJECT).AddObject(SAVER_SHORT_OBJECT, SAVER, {}, [])
         os.environ["DBUS_SYSTEM_BUS_ADDRESS"] = self.system.address
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.session.address
 
@@ -144,9 +156,11 @@ class Desktop:
         self.login.mock(LOGIN_OBJECT).EmitSignal(LOGIN_MANAGER, "PrepareForSleep", signature,
                                                  [sleeping if signature == "b" else str(sleeping)])
 
-    def saver_active(self, signature="b"):
-        self.saver.mock(SAVER_OBJECT).EmitSignal(SAVER, "ActiveChanged", signature,
-                                                 [True if signature == "b" else "true"])
+    def saver_active(self, signature="b", path=SAVER_OBJECT):
+        self.saver.mock(path).EmitSignal(SAVER, "ActiveChanged", signature, [True if signature == "b" else "true"])
+
+    def own_daemons(self):
+        return {self.system.process.pid, self.session.process.pid}
 
     def set_power(self, path, interface, name, value):
         self.power.object(path).Set(interface, name, value, dbus_interface=dbus.PROPERTIES_IFACE)
@@ -155,6 +169,34 @@ class Desktop:
         for part in (self.saver, self.power, self.login, self.session, self.system):
             part.close()
         shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class Impostor:
+    """A program of its own on a bus, not the service: it sends the
+    service's signals, to everyone and to the game's connection alone."""
+
+    def __init__(self, bus):
+        self.connection = dbus.bus.BusConnection(bus.address)
+
+    def game_connections(self, pid):
+        daemon = self.connection.get_object(DAEMON, DAEMON_OBJECT)
+        names = [str(n) for n in daemon.ListNames(dbus_interface=DAEMON) if str(n).startswith(":")]
+        return [n for n in names if n != self.connection.get_unique_name() and
+                daemon.GetConnectionUnixProcessID(n, dbus_interface=DAEMON) == pid]
+
+    def say(self, path, interface, member, pid):
+        """Once returned, the daemon has passed every copy on."""
+        game = wait_until("the game on the bus", lambda: self.game_connections(pid), timeout=60)
+        for to in [None, *game]:
+            message = dbus.lowlevel.SignalMessage(path, interface, member)
+            if to:
+                message.set_destination(to)
+            message.append(True, signature="b")
+            self.connection.send_message(message)
+        self.connection.get_object(DAEMON, DAEMON_OBJECT).GetId(dbus_interface=DAEMON)
+
+    def close(self):
+        self.connection.close()
 
 
 # -- what the X server sees of the game --------------------------------------
@@ -361,6 +403,88 @@ def wrong_shapes(program_dir, desktop):
     ends_normally(game, "wrong shapes")
 
 
+def impostors(program_dir, desktop):
+    """Sleep and the screen saver said by another program: the game goes on
+    drawing and is not iconified. The service's own screen saver signal on
+    each of its objects, sent after them, is heard: by then the game has
+    handled what came before it (on the system bus too, which the watching
+    thread reads first)."""
+    game = started(program_dir, "impostors")
+    watch = XWatch()
+    loaded(game)
+    check(held(desktop, "delay"), "impostors: the game holds a delay for sleep")
+    game.activate()
+    system, session = Impostor(desktop.system), Impostor(desktop.session)
+    system.say(LOGIN_OBJECT, LOGIN_MANAGER, "PrepareForSleep", game.process.pid)
+    for path in (SAVER_OBJECT, SAVER_SHORT_OBJECT):
+        session.say(path, SAVER, "ActiveChanged", game.process.pid)
+    for count, path in enumerate((SAVER_OBJECT, SAVER_SHORT_OBJECT), 1):
+        desktop.saver_active(path=path)
+        check(watch.wait_iconify(count), f"impostors: the screen saver service is heard on {path}")
+    # The player comes back, as after any screen saver: a game that took
+    # the sleep for real would wait for a wake.
+    game.click(700, 100, pause=0)
+    start, first = time.monotonic(), watch.read().frames
+    drawn = wait_until("20 frames drawn", lambda: watch.read().frames - first >= 20, timeout=60, every=0.01,
+                       or_last=True)
+    check(drawn, f"impostors: the game goes on drawing after another program's sleep "
+                 f"({watch.frames - first} frames in {time.monotonic() - start:.1f} s)")
+    check(watch.read().iconify_requests == 2,
+          f"impostors: only the service's signals iconify the game ({watch.iconify_requests} requests for 2)")
+    check(held(desktop, "delay"), "impostors: the delay for sleep is still held")
+    system.close()
+    session.close()
+    ends_normally(game, "impostors")
+
+
+def bus_processes(own):
+    """The dbus-launch and dbus-daemon processes running as the test's
+    children (orphans come to it: it is their subreaper), but its own."""
+    found = []
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
+        state, parent = stat[stat.rindex(")") + 2:].split()[:2]
+        if name in ("dbus-launch", "dbus-daemon") and state != "Z" and int(parent) == os.getpid() \
+                and int(entry) not in own:
+            found.append((int(entry), name))
+    return found
+
+
+def without_session_bus(program_dir, desktop):
+    """No session bus given: none is started for the game, and nothing is
+    written under its home; one in its runtime folder is still found (the
+    screen saver service is heard through it)."""
+    for case, runtime_bus in (("no session bus", False), ("runtime folder's bus", True)):
+        game = Game(program_dir, temporary_data_home(), name=case.replace(" ", "-"))
+        game.wrapper = ["env", "-u", "DBUS_SESSION_BUS_ADDRESS"]
+        if runtime_bus:
+            runtime = os.path.join(game.data_home, ".runtime")
+            os.makedirs(runtime, mode=0o700)
+            os.symlink(os.path.join(desktop.folder, "session-bus"), os.path.join(runtime, "bus"))
+        watch = XWatch()
+        game.start()
+        loaded(game)
+        if runtime_bus:
+            game.activate()
+            desktop.saver_active()
+            check(watch.wait_iconify(1), f"{case}: the screen saver service is heard")
+            game.click(700, 100, pause=0)
+        ends_normally(game, case)
+        left = bus_processes(desktop.own_daemons())
+        check(not left, f"{case}: no bus left running after the game: {left}")
+        # Ended, so that the next case starts from none.
+        for pid, _ in left:
+            os.kill(pid, signal.SIGKILL)
+        wait_until("the buses left ended", lambda: not bus_processes(desktop.own_daemons()), timeout=60)
+        written = os.path.join(game.data_home, ".dbus")
+        check(not os.path.exists(written), f"{case}: nothing written in {written}")
+
+
 def battery_low(program_dir, desktop):
     """A Casual game in play when the battery goes low: the game quits and
     keeps it, as a quit does."""
@@ -425,6 +549,8 @@ def without_services(program_dir, desktop, baseline_start):
 
 def main():
     program_dir = sys.argv[1]
+    # What the game's libraries leave running after it comes to the test.
+    ctypes.CDLL(None).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
     desktop = Desktop()
     try:
         start = time.monotonic()
@@ -436,6 +562,8 @@ def main():
         sleep_and_wake(program_dir, desktop)
         refusing(program_dir, desktop)
         wrong_shapes(program_dir, desktop)
+        impostors(program_dir, desktop)
+        without_session_bus(program_dir, desktop)
         battery_low(program_dir, desktop)
         without_services(program_dir, desktop, baseline_start)
     finally:

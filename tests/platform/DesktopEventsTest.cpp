@@ -13,9 +13,12 @@
 #include <gtest/gtest.h>
 #include <systemd/sd-bus.h>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -225,6 +228,201 @@ TEST(DesktopSignals, TheBatteryGoingLowIsToldOnceEachTimeItGoes)
     take(Level(3, false), true);
     take(Level(3, true), true);
     EXPECT_EQ(posted, (Posted{low, low})) << "low again after the charger was out and back";
+}
+
+// A dbus-daemon of the test's own, listening in its folder, where anyone
+// may own any name and send anything (as a system bus lets anyone send
+// signals).
+class PrivateBus
+{
+  public:
+    explicit PrivateBus(const TemporaryFolder& folder)
+    {
+        folder.WriteText("bus.conf",
+                         "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
+                         "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">"
+                         "<busconfig><type>session</type><listen>unix:path=" +
+                             (folder / "bus") +
+                             "</listen><policy context=\"default\"><allow send_destination=\"*\"/>"
+                             "<allow receive_sender=\"*\"/>"
+                             "<allow own=\"*\"/></policy></busconfig>");
+        const std::string config = "--config-file=" + (folder / "bus.conf");
+        int out[2];
+        if (pipe2(out, O_CLOEXEC) != 0)
+            return;
+        daemon = fork();
+        if (daemon == 0) {
+            dup2(out[1], 1);
+            execlp("dbus-daemon", "dbus-daemon", "--nofork", config.c_str(), "--print-address=1", nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        // The address is printed once the daemon listens; a daemon that
+        // never started closes the pipe.
+        char c;
+        while (read(out[0], &c, 1) == 1 && c != '\n')
+            address += c;
+        close(out[0]);
+    }
+    ~PrivateBus()
+    {
+        if (daemon > 0) {
+            kill(daemon, SIGTERM);
+            waitpid(daemon, nullptr, 0);
+        }
+    }
+    PrivateBus(const PrivateBus&) = delete;
+    PrivateBus& operator=(const PrivateBus&) = delete;
+
+    std::string address;
+
+  private:
+    pid_t daemon = -1;
+};
+
+// A connection to the private bus, as a program or a service makes one.
+struct Connection
+{
+    explicit Connection(const PrivateBus& on)
+    {
+        sd_bus_new(&bus);
+        sd_bus_set_address(bus, on.address.c_str());
+        sd_bus_set_bus_client(bus, 1);
+        started = sd_bus_start(bus) >= 0;
+    }
+    ~Connection() { sd_bus_flush_close_unref(bus); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    std::string Name() const
+    {
+        const char* name = nullptr;
+        sd_bus_get_unique_name(bus, &name);
+        return name ? name : "";
+    }
+    // Once the daemon answers a call sent after them, every message sent
+    // before it has been handed on.
+    void RoundTrip() const
+    {
+        sd_bus_message* reply = nullptr;
+        sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                           "GetId", nullptr, &reply, "");
+        sd_bus_message_unref(reply);
+    }
+    // Everything sent to this connection before now, handled.
+    void Drain() const
+    {
+        RoundTrip();
+        while (sd_bus_process(bus, nullptr) > 0) {
+        }
+    }
+    void Signal(const char* path, const char* interface, const char* member, const std::string& to,
+                const Fill& fill) const
+    {
+        sd_bus_message* message = nullptr;
+        sd_bus_message_new_signal(bus, &message, path, interface, member);
+        if (!to.empty())
+            sd_bus_message_set_destination(message, to.c_str());
+        fill(message);
+        sd_bus_send(bus, message, nullptr);
+        sd_bus_message_unref(message);
+        RoundTrip();
+    }
+
+    sd_bus* bus = nullptr;
+    bool started = false;
+};
+
+// What each watch hears, and from whom: its service's signal.
+struct Service
+{
+    const char* name;
+    const char* interface;
+    const char* member;
+    Fill fill;
+};
+
+// Who is heard of sleep, the screen saver and the battery: the service
+// holding the name, on its objects, broadcasting or sending to the program
+// alone, also one that took the name after the program started listening;
+// nobody else beside it, not even one that first tells the program, as the
+// daemon would, that it took the name.
+TEST(DesktopSignals, OnlyTheServiceIsHeard)
+{
+    const Service login{"org.freedesktop.login1", "org.freedesktop.login1.Manager", "PrepareForSleep",
+                        Appended("b", true)};
+    const Service saver{"org.freedesktop.ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged",
+                        Appended("b", true)};
+    const Service power{"org.freedesktop.UPower", "org.freedesktop.DBus.Properties", "PropertiesChanged",
+                        Level(3, true)};
+    const Posted suspend{{Msg::PowerBroadcast, Power::Suspend}};
+    const Posted screenSave{{Msg::SysCommand, Platform::Command::ScreenSave}};
+    const Posted low{{Msg::PowerBroadcast, Power::BatteryLow}};
+    const char* sleepObject = "/org/freedesktop/login1";
+    const char* saverObject = "/org/freedesktop/ScreenSaver";
+    const char* battery = "/org/freedesktop/UPower/devices/DisplayDevice";
+    enum Sender { Owner, Successor, Other, Claimant };
+    struct Case
+    {
+        const char* what;
+        const Service& service;
+        Sender sender;
+        const char* path;
+        bool direct;
+        Posted expected;
+    };
+    const std::vector<Case> cases = {
+        {"sleep", login, Owner, sleepObject, false, suspend},
+        {"sleep to the program", login, Owner, sleepObject, true, suspend},
+        {"sleep, login manager started later", login, Successor, sleepObject, false, suspend},
+        {"sleep from another", login, Other, sleepObject, false, {}},
+        {"sleep from another to the program", login, Other, sleepObject, true, {}},
+        {"sleep from a claimant", login, Claimant, sleepObject, true, {}},
+        {"screen saver", saver, Owner, saverObject, false, screenSave},
+        {"screen saver, short object", saver, Owner, "/ScreenSaver", false, screenSave},
+        {"screen saver to the program", saver, Owner, "/ScreenSaver", true, screenSave},
+        {"screen saver started later", saver, Successor, saverObject, false, screenSave},
+        {"screen saver, another object", saver, Owner, "/org/freedesktop/ScreenSaver/Other", false, {}},
+        {"screen saver from another", saver, Other, saverObject, false, {}},
+        {"screen saver from another, short object", saver, Other, "/ScreenSaver", false, {}},
+        {"screen saver from another to the program", saver, Other, saverObject, true, {}},
+        {"screen saver from a claimant", saver, Claimant, "/ScreenSaver", true, {}},
+        {"battery", power, Owner, battery, false, low},
+        {"battery to the program", power, Owner, battery, true, low},
+        {"battery from another", power, Other, battery, false, {}},
+        {"battery from another to the program", power, Other, battery, true, {}},
+        {"battery from a claimant", power, Claimant, battery, true, {}},
+    };
+    for (const Case& c : cases) {
+        TemporaryFolder folder;
+        PrivateBus daemon(folder);
+        Connection service(daemon), program(daemon), other(daemon);
+        ASSERT_TRUE(service.started && program.started && other.started) << "no bus of the test's own";
+        if (c.sender != Successor)
+            sd_bus_request_name(service.bus, c.service.name, 0);
+        CaughtStderr unanswered;
+        Posted posted;
+        Platform::SleepInhibitors sleepWatch("test", Into(posted));
+        Platform::ScreenSaverSignal saverWatch(Into(posted));
+        Platform::BatteryWatch batteryWatch("test", Into(posted));
+        sleepWatch.Start(program.bus);
+        saverWatch.Start(program.bus);
+        batteryWatch.Start(program.bus);
+        program.Drain();
+        if (c.sender == Successor)
+            sd_bus_request_name(service.bus, c.service.name, 0);
+        const std::string otherName = other.Name();
+        if (c.sender == Claimant)
+            other.Signal("/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged", program.Name(),
+                         [&](sd_bus_message* m) {
+                             sd_bus_message_append(m, "sss", c.service.name, "", otherName.c_str());
+                         });
+        const Connection& from = c.sender == Owner || c.sender == Successor ? service : other;
+        from.Signal(c.path, c.service.interface, c.service.member, c.direct ? program.Name() : "",
+                    c.service.fill);
+        program.Drain();
+        EXPECT_EQ(posted, c.expected) << c.what;
+    }
 }
 
 // A socket that takes connections and never answers: a bus daemon that

@@ -1,0 +1,52 @@
+#include "platform/SessionBus.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace Platform {
+
+namespace {
+// A D-Bus address value: bytes other than these are written %XX.
+std::string Escaped(const std::string& value)
+{
+    std::string escaped;
+    for (unsigned char c : value) {
+        if (std::isalnum(c) || std::strchr("-_/.\\*", c) != nullptr) {
+            escaped += static_cast<char>(c);
+            continue;
+        }
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%%%02x", c);
+        escaped += hex;
+    }
+    return escaped;
+}
+} // namespace
+
+std::string UnlaunchedSessionAddress()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || *runtime == '\0')
+        return "disabled:";
+    const std::string path = std::string(runtime) + "/bus";
+    struct stat status = {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISSOCK(status.st_mode))
+        return "disabled:";
+    return "unix:path=" + Escaped(path);
+}
+
+void KeepSessionBusUnlaunched()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr)
+            setenv("DBUS_SESSION_BUS_ADDRESS", UnlaunchedSessionAddress().c_str(), 0);
+    });
+}
+
+} // namespace Platform
