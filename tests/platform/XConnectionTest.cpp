@@ -27,6 +27,8 @@ TEST(XConnection, TheServerGoingFromUnderTheWindowEndsTheProgramAtOnce)
         ASSERT_TRUE(server->Running()) << server->error;
         setenv("DISPLAY", server->display.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
+        // SDL's video would reach the machine's session bus.
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
         Platform::Window window;
         ASSERT_TRUE(window.Create("XConnectionTest", 0, 0, 64, 64)) << Platform::Window::LastError();
         std::atexit([] {
