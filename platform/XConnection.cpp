@@ -1,5 +1,6 @@
 #include "platform/XConnection.h"
 
+#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,6 +71,24 @@ int OnIOError(Display* display)
     std::fflush(nullptr);
     _exit(1);
 }
+// A write to the socket of a server gone raises SIGPIPE, whose default
+// ends the program before Xlib can see the error. Caught, the write fails
+// and Xlib tells it as an I/O error. A handler, not SIG_IGN: the programs
+// the game starts begin with the default again.
+void OnBrokenPipe(int) {}
+
+void CatchBrokenPipes()
+{
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) {
+        return;
+    }
+    struct sigaction caught {};
+    caught.sa_handler = OnBrokenPipe;
+    sigemptyset(&caught.sa_mask);
+    caught.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &caught, nullptr);
+}
 } // namespace
 
 void XConnection::HandleErrors()
@@ -82,6 +101,7 @@ void XConnection::HandleErrors()
         }
         Own().earlierError = x.setErrorHandler(OnError);
         x.setIOErrorHandler(OnIOError);
+        CatchBrokenPipes();
     });
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -19,7 +20,8 @@ namespace {
 // The X server going from under the game's window ends the program with
 // status 1 and a line, as Xlib ends any program whose server goes, but at
 // once: no exit handler or destructor runs under the program's threads,
-// which would still use what they free.
+// which would still use what they free, and a write to the gone server's
+// socket does not end it first.
 TEST(XConnection, TheServerGoingFromUnderTheWindowEndsTheProgramAtOnce)
 {
     const ChildExit ended = RunInChild([] {
@@ -36,6 +38,8 @@ TEST(XConnection, TheServerGoingFromUnderTheWindowEndsTheProgramAtOnce)
             _exit(2);
         });
         server.reset();
+        // As a write to the gone server's socket raises it.
+        std::raise(SIGPIPE);
         const auto deadline = std::chrono::steady_clock::now() + kLoadedMachinePatience;
         Platform::WindowMessage message;
         while (std::chrono::steady_clock::now() < deadline) {
