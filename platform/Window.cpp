@@ -3,7 +3,7 @@
 #include "platform/Cursors.h"
 #include "platform/Keyboard.h"
 #include "platform/SessionBus.h"
-#include "platform/XConnection.h"
+#include "platform/XErrors.h"
 #include "platform/XScreen.h"
 
 #include <SDL2/SDL.h>
@@ -280,7 +280,7 @@ bool Window::Create(const char* title, int x, int y, int width, int height)
     // Before the game's threads start: the server going ends the program
     // without running destructors under them.
     if (IsOnXServer())
-        XConnection::HandleErrors();
+        HandleXErrors();
     screenSaverAllowed_ = SDL_IsScreenSaverEnabled() == SDL_TRUE;
     if (window_ == nullptr) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

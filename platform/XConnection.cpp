@@ -1,5 +1,7 @@
 #include "platform/XConnection.h"
 
+#include "platform/XErrors.h"
+
 #include <csignal>
 #include <unistd.h>
 
@@ -91,7 +93,7 @@ void CatchBrokenPipes()
 }
 } // namespace
 
-void XConnection::HandleErrors()
+void HandleXErrors()
 {
     static std::once_flag installed;
     std::call_once(installed, [] {
@@ -110,7 +112,7 @@ XConnection::XConnection(const char* name)
     if (!x.Complete()) {
         return;
     }
-    HandleErrors();
+    HandleXErrors();
     display_ = x.openDisplay(name);
     if (display_) {
         Own().Add(display_);

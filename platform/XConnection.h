@@ -24,12 +24,6 @@ class XConnection
     XConnection(const XConnection&) = delete;
     XConnection& operator=(const XConnection&) = delete;
 
-    // Puts the process's error handlers in place, for SDL's connection too.
-    // SDL swaps the error handler on its own thread while it makes windows
-    // and contexts: call this on that thread before the game's threads
-    // start and before a connection opens on another.
-    static void HandleErrors();
-
     Display* Get() const { return display_; }
     // True once the server is gone: nothing more is read from it or sent.
     bool Lost() const { return lost_; }

@@ -1,5 +1,6 @@
 #include "platform/Display.h"
 #include "platform/Window.h"
+#include "platform/XErrors.h"
 
 #include "support/CaughtStderr.h"
 #include "support/ScopedVariable.h"
@@ -630,6 +631,9 @@ TEST(SoftwareFrames, OnADeepColourDesktopTheWindowHasASurfaceOfItsOwn)
     // unloaded, and the window's surface is what is looked at.
     ScopedVariable renderer("SDL_RENDER_DRIVER", "software");
     ScopedVariable transfer("SDL_FRAMEBUFFER_ACCELERATION", nullptr);
+    // The process's X error handlers load the library once of their own, at
+    // the first window on a server: not counted here.
+    Platform::HandleXErrors();
     for (const auto& desktop : desktops) {
         // Each window as the first of a fresh process: nothing asked of its
         // surface yet, whatever earlier windows' renderers asked.
