@@ -770,31 +770,42 @@ def away_from(start):
 MAP_STANDING = 2.0
 
 
-def open_level(game, chart, start):
+def open_level(game, start):
     """Presses the map's start square until the level's tutorial page shows:
     that picture, or the last one at the deadline. The map takes the square
     under the pointer from the last move it saw, and sees none while it is
     busy: a fresh move before each press, and the press again only once the
-    map has stood at rest after it, as it was (the press was not taken)."""
+    map has stood at rest after it (the press was not taken)."""
     deadline = time.monotonic() + DEADLINE
     while True:
         game.move(start[0] + 30, start[1] + 30)
         game.click(*start, pause=0)
-        picture = answer_to_press(game, chart, start, deadline)
+        picture = answer_to_press(game, start, deadline)
         if tutorial_shown(picture) or time.monotonic() >= deadline:
             game.keep(picture, "journey-tutorial")
             return picture
 
 
-def answer_to_press(game, chart, start, deadline):
+def answer_to_press(game, start, deadline):
     """Pictures after a press on the map until one shows the tutorial page,
-    the map stands at rest as it was, or the deadline: the last one."""
+    the map stands at rest, or the deadline: the last one. Under a still
+    pointer the map may show a square's tip, which reaches into any half of
+    it: the map at rest is the map unchanged from the first picture of the
+    rest, not from the one before the press."""
     away = away_from(start)
-    still = Rest()
+    apart = {}
+
+    def standing(pictures):
+        first = pictures[0]
+        for picture in pictures[1:]:
+            if (id(first), id(picture)) not in apart:
+                apart[id(first), id(picture)] = (first, picture, picture.difference(first, *picture.box(away)))
+        return all(apart[id(first), id(p)][2] < MAP_STANDING for p in pictures[1:])
+
+    still = Rest(standing)
     while True:
         picture = game.screenshot("journey-opening", keep=False)
-        if picture.taken > game.input_at and find_start(picture) == start and \
-                picture.difference(chart, *picture.box(away)) < MAP_STANDING:
+        if picture.taken > game.input_at and find_start(picture) == start:
             still.add(picture)
         else:
             still.clear()
@@ -815,7 +826,7 @@ def journey(game):
     start = find_start(chart)
     if not check(start is not None, f"{game.name}/journey-map: the start square shows"):
         return
-    level = open_level(game, chart, start)
+    level = open_level(game, start)
     check(tutorial_shown(level), f"{game.name}/journey-tutorial: the level's tutorial page shows "
           f"(saw {screen_name(level)})")
     game.click(*TUTORIAL_OK, pause=0.3)
