@@ -56,7 +56,7 @@ OPTIONS_HARDWARE = (212, 402)
 OPTIONS_SOFTWARE = (212, 431)
 OPTIONS_DONE = (397, 504)
 MAP_MENU = (745, 398)
-TEXT_BOX = (225, 230, 575, 300)  # the message box's first lines, in pixels of a hardware screenshot
+TEXT_BOX = (225, 230, 575, 300)  # the message box's first lines
 RECORDS_LEFT = (180, 552)
 RECORDS_MAIN_MENU = (400, 552)
 # Where a journey may start: a corner or the middle of an edge.
@@ -439,9 +439,12 @@ def dismiss_messages(game, label, ready):
             return shown
         shown += 1
         # A box that opens under a still pointer takes its click once the
-        # pointer has moved.
-        game.move(MESSAGE_OK[0] + 3 * (shown % 2), MESSAGE_OK[1])
-        game.click(*MESSAGE_OK, pause=0.3)
+        # pointer has moved. The box may show on a picture or two after
+        # the click: the next one is looked for once it has gone.
+        nudge = 3 * (shown % 2)
+        press_until(game, MESSAGE_OK, lambda: game.move(MESSAGE_OK[0] + nudge, MESSAGE_OK[1]),
+                    lambda p: not message_shown(p) or p.difference(picture, *p.box(TEXT_BOX)) > 2,
+                    lambda pictures: True, f"{label}-{shown}-going")
 
 
 def first_start(game):
@@ -774,24 +777,10 @@ def open_level(game, start):
     """Presses the map's start square until the level's tutorial page shows:
     that picture, or the last one at the deadline. The map takes the square
     under the pointer from the last move it saw, and sees none while it is
-    busy: a fresh move before each press, and the press again only once the
-    map has stood at rest after it (the press was not taken)."""
-    deadline = time.monotonic() + DEADLINE
-    while True:
-        game.move(start[0] + 30, start[1] + 30)
-        game.click(*start, pause=0)
-        picture = answer_to_press(game, start, deadline)
-        if tutorial_shown(picture) or time.monotonic() >= deadline:
-            game.keep(picture, "journey-tutorial")
-            return picture
-
-
-def answer_to_press(game, start, deadline):
-    """Pictures after a press on the map until one shows the tutorial page,
-    the map stands at rest, or the deadline: the last one. Under a still
-    pointer the map may show a square's tip, which reaches into any half of
-    it: the map at rest is the map unchanged from the first picture of the
-    rest, not from the one before the press."""
+    busy: a fresh move before each press. Under a still pointer the map may
+    show a square's tip, which reaches into any half of it: the map at rest
+    is the map unchanged from the first picture of the rest, not from the
+    one before the press."""
     away = away_from(start)
     apart = {}
 
@@ -800,18 +789,34 @@ def answer_to_press(game, start, deadline):
         for picture in pictures[1:]:
             if (id(first), id(picture)) not in apart:
                 apart[id(first), id(picture)] = (first, picture, picture.difference(first, *picture.box(away)))
-        return all(apart[id(first), id(p)][2] < MAP_STANDING for p in pictures[1:])
+        return find_start(pictures[-1]) == start and all(apart[id(first), id(p)][2] < MAP_STANDING
+                                                          for p in pictures[1:])
 
-    still = Rest(standing)
+    level = press_until(game, start, lambda: game.move(start[0] + 30, start[1] + 30), tutorial_shown, standing,
+                        "journey-opening")
+    game.keep(level, "journey-tutorial")
+    return level
+
+
+def press_until(game, point, before, outcome, unanswered, label):
+    """Presses a point until a picture shows the outcome: that picture, or
+    the last one at the deadline. Each press follows before() and is made
+    again only once a Rest of pictures after it stand unanswered together
+    (the press was not taken)."""
+    deadline = time.monotonic() + DEADLINE
     while True:
-        picture = game.screenshot("journey-opening", keep=False)
-        if picture.taken > game.input_at and find_start(picture) == start:
-            still.add(picture)
-        else:
-            still.clear()
-        if tutorial_shown(picture) or still.whole() or time.monotonic() >= deadline:
-            return picture
-        time.sleep(0.2)
+        before()
+        game.click(*point, pause=0)
+        still = Rest(unanswered)
+        while not still.whole():
+            picture = game.screenshot(label, keep=False)
+            if outcome(picture) or time.monotonic() >= deadline:
+                return picture
+            if picture.taken > game.input_at:
+                still.add(picture)
+            else:
+                still.clear()
+            time.sleep(0.2)
 
 
 def journey(game):
@@ -946,7 +951,7 @@ def read_only_data(program_dir, shots_dir, data_home, saved_message):
         game.click(*POPUP_MAIN_MENU, pause=0.3)
         message = reach(game, "not-saved-message", "a message box")
         if saved_message is not None:
-            check(message.difference(saved_message, *TEXT_BOX) > 2,
+            check(message.difference(saved_message, *message.box(TEXT_BOX)) > 2,
                   "read-only: the message is not the one of a game saved")
         game.click(*MESSAGE_OK, pause=0.3)
         reach(game, "main-menu-after", "the main menu", "a message box")
