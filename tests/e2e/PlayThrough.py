@@ -21,7 +21,7 @@ import subprocess
 import sys
 import time
 
-from gamedriver import DEADLINE, REST_PICTURES, REST_SPAN, BoardView, Game, temporary_data_home, unlike, wait_until
+from gamedriver import DEADLINE, BoardView, Game, Rest, temporary_data_home, wait_until
 
 failures = []
 
@@ -56,7 +56,7 @@ OPTIONS_HARDWARE = (212, 402)
 OPTIONS_SOFTWARE = (212, 431)
 OPTIONS_DONE = (397, 504)
 MAP_MENU = (745, 398)
-TEXT_BOX = (225, 230, 575, 300)  # the message box's first lines, in pixels of a hardware screenshot
+TEXT_BOX = (225, 230, 575, 300)  # the message box's first lines
 RECORDS_LEFT = (180, 552)
 RECORDS_MAIN_MENU = (400, 552)
 # Where a journey may start: a corner or the middle of an edge.
@@ -96,22 +96,22 @@ def reach(game, label, *names):
     deadline, ends the step: it says which screen it saw and keeps its
     picture."""
     came_from = screen_name(game.last) if game.last is not None else None
-    stray = []  # (when, picture) of another screen, in a row
+    stray = Rest()  # of other screens
 
     def arrived(picture):
         seen = screen_name(picture, firm=True)
         if seen in (*names, came_from, UNKNOWN_SCREEN):
             stray.clear()
         else:
-            stray.append((time.monotonic(), picture))
-            if len(stray) >= REST_PICTURES and stray[-1][0] - stray[0][0] >= REST_SPAN:
+            stray.add(picture)
+            if stray.whole():
                 raise ScreenError(seen)
         return screen_name(picture) in names
 
     try:
         picture = game.settled(label, until=arrived)
     except ScreenError:
-        picture = stray[-1][1]
+        picture = stray.pictures[-1]
     if screen_name(picture) not in names:
         game.keep(picture, label + "-unexpected")
         raise ScreenError(f"{label}: expected {' or '.join(names)}, saw {screen_name(picture)} "
@@ -166,25 +166,43 @@ def shows_pieces(picture):
 
 # What each screen shows: the mean colour of 20 x 20 squares of its art (by
 # their top left corners in the game's 800 x 600 space), alike on both
-# renderers and 40 or more apart in a channel from every other screen's there.
+# renderers and over whatever each screen opens on. One square at least of
+# each lies outside the board's area, where a board shows its gold frame or
+# what stands beside it, 60 or more apart in a channel from there on every
+# board seen on either renderer: a board is never taken for one of these
+# screens, whatever its pieces show. The others tell the screens apart, 40
+# or more in a channel from every other screen's there.
 SQUARE = 20
 SQUARE_TOLERANCE = 25
+# Beyond the board's top and bottom edges, dimmed to near black under a
+# dialog over a screen.
+DIMMED_TOP = ((640, 20), (8, 6, 20))
+DIMMED_BOTTOM = ((620, 560), (6, 5, 8))
+# The popup menu's cloud, beyond the board's left edge.
+CLOUD = ((120, 260), (40, 28, 85))
 SIGNS = {
     "the new player dialog": (((460, 200), (136, 116, 97)), ((320, 200), (141, 119, 96)),
-                              ((520, 320), (115, 91, 121))),
-    "the main menu": (((480, 420), (206, 191, 164)), ((320, 460), (158, 203, 140)), ((280, 420), (162, 175, 145))),
-    "the options": (((320, 480), (245, 214, 137)), ((260, 500), (228, 173, 65)), ((480, 500), (228, 173, 65))),
-    "the game picker": (((380, 240), (169, 119, 36)), ((460, 380), (172, 146, 80)), ((400, 180), (235, 214, 166))),
+                              ((520, 320), (115, 91, 121)), DIMMED_TOP),
+    "the main menu": (((480, 420), (206, 191, 164)), ((320, 460), (158, 203, 140)), ((280, 420), (162, 175, 145)),
+                      ((40, 480), (166, 209, 240))),
+    "the options": (((320, 480), (245, 214, 137)), ((260, 500), (228, 173, 65)), ((480, 500), (228, 173, 65)),
+                    ((360, 560), (8, 6, 36))),
+    "the game picker": (((380, 240), (169, 119, 36)), ((460, 380), (172, 146, 80)), ((400, 180), (235, 214, 166)),
+                        ((640, 20), (17, 13, 35))),
     # Speed greyed beside Casual (Journey is lit while a journey is saved).
-    "the resume picker": (((300, 360), (159, 192, 139)), ((460, 360), (54, 46, 37)), ((440, 400), (42, 24, 28))),
+    "the resume picker": (((300, 360), (159, 192, 139)), ((460, 360), (54, 46, 37)), ((440, 400), (42, 24, 28)),
+                          ((640, 20), (17, 13, 35))),
     # A journey level's has a Map button too.
     "the level's popup menu": (((140, 320), (72, 136, 206)), ((580, 320), (186, 141, 64)),
-                               ((320, 140), (154, 188, 133))),
-    "the popup menu": (((300, 140), (160, 180, 144)), ((200, 160), (142, 119, 121)), ((380, 220), (173, 146, 104))),
-    "a message box": (((400, 440), (151, 173, 137)),),
+                               ((320, 140), (154, 188, 133)), CLOUD),
+    "the popup menu": (((300, 140), (160, 180, 144)), ((200, 160), (142, 119, 121)), ((380, 220), (173, 146, 104)),
+                       CLOUD),
+    # Its OK button, where a question has neither of its buttons.
+    "a message box": (((400, 440), (151, 173, 137)), DIMMED_TOP, DIMMED_BOTTOM),
     "the difficulty picker": (((460, 240), (206, 166, 77)), ((340, 200), (171, 207, 156)),
-                              ((380, 320), (171, 145, 153))),
-    "a question": (((440, 440), (233, 150, 156)), ((520, 440), (231, 136, 143)), ((260, 440), (148, 214, 120))),
+                              ((380, 320), (171, 145, 153)), ((640, 20), (4, 3, 37))),
+    "a question": (((440, 440), (233, 150, 156)), ((520, 440), (231, 136, 143)), ((260, 440), (148, 214, 120)),
+                   DIMMED_TOP, DIMMED_BOTTOM),
     "the high scores": (((440, 20), (165, 145, 114)), ((580, 540), (83, 102, 164)), ((240, 560), (45, 88, 145))),
     "the statistics": (((680, 120), (89, 87, 200)), ((180, 180), (68, 66, 190)), ((300, 120), (19, 16, 177))),
     "the jigsaw page": (((720, 240), (186, 213, 236)), ((40, 240), (161, 185, 209)), ((660, 260), (148, 188, 225))),
@@ -192,6 +210,8 @@ SIGNS = {
 # The board's gold frame at its top corners and bottom right, which a
 # level-up or a level's end dims.
 BOARD_FRAME = (((640, 20), (201, 168, 114)), ((220, 20), (195, 161, 95)), ((620, 560), (179, 138, 72)))
+# The same under the level-up, which dims the whole screen with dark blue.
+LEVEL_UP = (((640, 20), (116, 97, 92)), ((220, 20), (113, 93, 81)), ((620, 560), (104, 80, 67)))
 UNKNOWN_SCREEN = "a screen the suite does not know"
 
 
@@ -227,7 +247,8 @@ RECOGNISERS = (
     ("the tutorial", lambda p: tutorial_shown(p), True),
     ("the title", lambda p: play_button(p), True),
     ("the board", lambda p: shows(p, BOARD_FRAME), True),
-    ("the board under an overlay (a level-up, a level's end)", board_dimmed, False),
+    ("the level-up", lambda p: shows(p, LEVEL_UP), True),
+    ("the board under an overlay (a level's end)", board_dimmed, False),
     ("the journey map", lambda p: find_start(p) is not None, False),
 )
 
@@ -418,9 +439,12 @@ def dismiss_messages(game, label, ready):
             return shown
         shown += 1
         # A box that opens under a still pointer takes its click once the
-        # pointer has moved.
-        game.move(MESSAGE_OK[0] + 3 * (shown % 2), MESSAGE_OK[1])
-        game.click(*MESSAGE_OK, pause=0.3)
+        # pointer has moved. The box may show on a picture or two after
+        # the click: the next one is looked for once it has gone.
+        nudge = 3 * (shown % 2)
+        press_until(game, MESSAGE_OK, lambda: game.move(MESSAGE_OK[0] + nudge, MESSAGE_OK[1]),
+                    lambda p: not message_shown(p) or p.difference(picture, *p.box(TEXT_BOX)) > 2,
+                    lambda pictures: True, f"{label}-{shown}-going")
 
 
 def first_start(game):
@@ -665,13 +689,20 @@ def options_in_game(game, software):
     options = reach(game, "options", "the options")
     thumb = volume_thumb(options)
     if check(thumb is not None, f"{game.name}/options: the volume slider's thumb shows"):
-        game.drag(thumb, OPTIONS_VOLUME_Y, thumb - 120, OPTIONS_VOLUME_Y)
-        volume = game.screenshot("volume")
-        moved = volume_thumb(volume)
-        check(moved is not None and moved < thumb - 60,
-              f"{game.name}/volume: the thumb follows the drag (from {thumb} to {moved})")
+        game.drag(thumb, OPTIONS_VOLUME_Y, thumb - 120, OPTIONS_VOLUME_Y, pause=0)
+        # The picture taken as the drag ends may show the game before it
+        # acted on the drag.
+        volume = game.wait_for("volume", lambda p: screen_name(p) == "the options" and thumb_moved(p, thumb))
+        check(thumb_moved(volume, thumb), f"{game.name}/volume: the thumb follows the drag "
+              f"(from {thumb} to {volume_thumb(volume)}, on {screen_name(volume)})")
     switch_renderer(game, software, "restarted")
     check(profile_file(game.data_home, "casual.sav") is not None, f"{game.name}: the Casual game was saved")
+
+
+def thumb_moved(picture, thumb):
+    """Whether the volume's thumb shows well left of where it was."""
+    moved = volume_thumb(picture)
+    return moved is not None and moved < thumb - 60
 
 
 def volume_thumb(picture):
@@ -722,15 +753,70 @@ def map_shown(game, label, start=None):
     tip beside it moves: the half of the map away from them is watched."""
     before = game.last
     game.wait_for(label, lambda picture: find_start(picture) is not None and start in (None, find_start(picture)))
-    x, y = find_start(game.last) or map_square(4, 4)
-    if x != map_square(4, 4)[0]:
-        away = (190, 68, 400, 540) if x > 400 else (400, 68, 680, 540)
-    else:
-        away = (190, 300, 680, 540) if y < 300 else (190, 68, 680, 300)
-    chart = game.settled(label, region=away)
+    chart = game.settled(label, region=away_from(find_start(game.last)))
     looks_like_a_screen(game, chart, label)
     differs(game, chart, before, label)
     return chart
+
+
+def away_from(start):
+    """The half of the map away from its start square (the middle when
+    none shows), which stands still while the map is left alone."""
+    x, y = start or map_square(4, 4)
+    if x != map_square(4, 4)[0]:
+        return (190, 68, 400, 540) if x > 400 else (400, 68, 680, 540)
+    return (190, 300, 680, 540) if y < 300 else (190, 68, 680, 300)
+
+
+# How far the half of the map away from the start square may change while
+# the map stands; a level opening grows its piece over the whole map.
+MAP_STANDING = 2.0
+
+
+def open_level(game, start):
+    """Presses the map's start square until the level's tutorial page shows:
+    that picture, or the last one at the deadline. The map takes the square
+    under the pointer from the last move it saw, and sees none while it is
+    busy: a fresh move before each press. Under a still pointer the map may
+    show a square's tip, which reaches into any half of it: the map at rest
+    is the map unchanged from the first picture of the rest, not from the
+    one before the press."""
+    away = away_from(start)
+    apart = {}
+
+    def standing(pictures):
+        first = pictures[0]
+        for picture in pictures[1:]:
+            if (id(first), id(picture)) not in apart:
+                apart[id(first), id(picture)] = (first, picture, picture.difference(first, *picture.box(away)))
+        return find_start(pictures[-1]) == start and all(apart[id(first), id(p)][2] < MAP_STANDING
+                                                          for p in pictures[1:])
+
+    level = press_until(game, start, lambda: game.move(start[0] + 30, start[1] + 30), tutorial_shown, standing,
+                        "journey-opening")
+    game.keep(level, "journey-tutorial")
+    return level
+
+
+def press_until(game, point, before, outcome, unanswered, label):
+    """Presses a point until a picture shows the outcome: that picture, or
+    the last one at the deadline. Each press follows before() and is made
+    again only once a Rest of pictures after it stand unanswered together
+    (the press was not taken)."""
+    deadline = time.monotonic() + DEADLINE
+    while True:
+        before()
+        game.click(*point, pause=0)
+        still = Rest(unanswered)
+        while not still.whole():
+            picture = game.screenshot(label, keep=False)
+            if outcome(picture) or time.monotonic() >= deadline:
+                return picture
+            if picture.taken > game.input_at:
+                still.add(picture)
+            else:
+                still.clear()
+            time.sleep(0.2)
 
 
 def journey(game):
@@ -745,17 +831,9 @@ def journey(game):
     start = find_start(chart)
     if not check(start is not None, f"{game.name}/journey-map: the start square shows"):
         return
-    # The map takes the square under the pointer from the last move it saw,
-    # and sees none while it is busy: a fresh move once it has settled, and
-    # again when the map stays (the click was not taken).
-    for _ in range(3):
-        game.move(start[0] + 30, start[1] + 30)
-        game.click(*start, pause=0.3)
-        left = game.wait_for("journey-opening", lambda p: tutorial_shown(p) or unlike(chart)(p), timeout=6)
-        if tutorial_shown(left) or unlike(chart)(left):
-            break
-    level = game.wait_for("journey-tutorial", tutorial_shown)
-    check(tutorial_shown(level), f"{game.name}/journey-tutorial: the level's tutorial page shows")
+    level = open_level(game, start)
+    check(tutorial_shown(level), f"{game.name}/journey-tutorial: the level's tutorial page shows "
+          f"(saw {screen_name(level)})")
     game.click(*TUTORIAL_OK, pause=0.3)
     board_on_screen(game, "journey-level")
     play_swaps(game, 2, "journey-swaps")
@@ -873,7 +951,7 @@ def read_only_data(program_dir, shots_dir, data_home, saved_message):
         game.click(*POPUP_MAIN_MENU, pause=0.3)
         message = reach(game, "not-saved-message", "a message box")
         if saved_message is not None:
-            check(message.difference(saved_message, *TEXT_BOX) > 2,
+            check(message.difference(saved_message, *message.box(TEXT_BOX)) > 2,
                   "read-only: the message is not the one of a game saved")
         game.click(*MESSAGE_OK, pause=0.3)
         reach(game, "main-menu-after", "the main menu", "a message box")

@@ -27,7 +27,9 @@ DEADLINE = 300
 # this many seconds, show nothing moving: two pictures a moment apart may
 # both catch the same piece mid-fall on a loaded machine, which draws few
 # frames a second, and a game fallen behind catches up on up to a second
-# of its time without drawing.
+# of its time without drawing. The seconds are the game's, from when it
+# took the first picture to when it took the last: a picture asked for may
+# come much later on a loaded machine.
 REST_PICTURES = 5
 REST_SPAN = 2.0
 
@@ -50,11 +52,16 @@ def wait_until(what, probe, ready=bool, timeout=DEADLINE, every=0.1, or_last=Fal
 
 
 class Picture:
-    """A screenshot: width, height and rows of (r, g, b) from the top."""
+    """A screenshot: width, height and rows of (r, g, b) from the top, and
+    when it was taken (taken, in seconds of time.time()): its file's time,
+    as the game (or the X server's grab) wrote it whole. The bitmap carries
+    no time, and the game numbers its screenshots by the first free
+    number, not by frame."""
 
     def __init__(self, path):
         with open(path, "rb") as f:
             data = f.read()
+            self.taken = os.fstat(f.fileno()).st_mtime_ns / 1e9
         if data[:2] != b"BM":
             raise ValueError(f"{path} is not a bitmap")
         offset = struct.unpack_from("<I", data, 10)[0]
@@ -260,8 +267,8 @@ class Game:
         self.last = None
         self.previous = None
         self.scale = None
-        # When the last input was sent: a screen is judged at rest only on
-        # pictures taken after it.
+        # When the last input was sent (time.time(), as a picture's taken):
+        # a screen is judged at rest only on pictures taken after it.
         self.input_at = 0.0
         # Prepended to the command line (to start the game without the
         # rights that let root write anywhere).
@@ -346,12 +353,12 @@ class Game:
         window went (the game made its window anew), once more on the one
         that replaced it."""
         run = subprocess.run(["xdotool", *args], capture_output=True)
-        self.input_at = time.monotonic()
+        self.input_at = time.time()
         if run.returncode != 0 and self.window in args and self.window_size() is None:
             gone = self.window
             self.reattach()
             run = subprocess.run(["xdotool", *(self.window if a == gone else a for a in args)], capture_output=True)
-            self.input_at = time.monotonic()
+            self.input_at = time.time()
         if run.returncode != 0:
             raise RuntimeError(f"xdotool {' '.join(args)} failed: {run.stderr.decode(errors='replace').strip()}")
 
@@ -545,22 +552,21 @@ class Game:
         return picture
 
     def at_rest(self, label, steady, ready=lambda picture: True, timeout=DEADLINE, keep=True):
-        """Screenshots, each taken after the last input, until REST_PICTURES
-        in a row over REST_SPAN seconds or more all hold ready and are
-        steady together (a test of a list of pictures, oldest first): the
-        pictures of that run. None at the deadline, with the last picture
-        kept under the label (game.last), for the caller to say what it
-        shows."""
+        """Screenshots, each taken after the last input, until a Rest of
+        them all hold ready and are steady together (a test of a list of
+        pictures, oldest first): the pictures of that rest. None at the
+        deadline, with the last picture kept under the label (game.last),
+        for the caller to say what it shows."""
         before_all = self.last
         deadline = time.monotonic() + timeout
-        run = []  # (when taken, picture), oldest first
+        rest = Rest(steady)
         while True:
-            taken = time.monotonic()
             picture = self.screenshot(label, keep=False)
-            run = run + [(taken, picture)] if taken > self.input_at and ready(picture) else []
-            while run and not steady([p for _, p in run]):
-                run.pop(0)
-            if len(run) >= REST_PICTURES and run[-1][0] - run[0][0] >= REST_SPAN:
+            if picture.taken > self.input_at and ready(picture):
+                rest.add(picture)
+            else:
+                rest.clear()
+            if rest.whole():
                 break
             if time.monotonic() >= deadline:
                 if keep:
@@ -570,7 +576,30 @@ class Game:
         self.previous = before_all
         if keep:
             self.keep(picture, label)
-        return [p for _, p in run]
+        return rest.pictures
+
+
+class Rest:
+    """Pictures in a row, oldest first, from the first that is steady with
+    all after it (a test of a list of pictures): a rest once they are
+    REST_PICTURES or more over REST_SPAN seconds or more of the times the
+    pictures were taken."""
+
+    def __init__(self, steady=lambda pictures: True):
+        self.steady = steady
+        self.pictures = []
+
+    def add(self, picture):
+        self.pictures.append(picture)
+        while self.pictures and not self.steady(self.pictures):
+            self.pictures.pop(0)
+
+    def clear(self):
+        self.pictures = []
+
+    def whole(self):
+        return len(self.pictures) >= REST_PICTURES and \
+            self.pictures[-1].taken - self.pictures[0].taken >= REST_SPAN
 
 
 def unlike(before, threshold=4.0):
