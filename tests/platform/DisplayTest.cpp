@@ -634,6 +634,10 @@ TEST(SoftwareFrames, OnADeepColourDesktopTheWindowHasASurfaceOfItsOwn)
     // The process's X error handlers load the library once of their own, at
     // the first window on a server: not counted here.
     Platform::HandleXErrors();
+    // The answer is kept for the process's life: the test run again in the
+    // same process (--gtest_repeat) asks nothing.
+    static int runs = 0;
+    const bool firstRun = runs++ == 0;
     for (const auto& desktop : desktops) {
         // Each window as the first of a fresh process: nothing asked of its
         // surface yet, whatever earlier windows' renderers asked.
@@ -677,6 +681,6 @@ TEST(SoftwareFrames, OnADeepColourDesktopTheWindowHasASurfaceOfItsOwn)
         }
         EXPECT_EQ(wrong, 0) << desktop.depth;
 
-        EXPECT_EQ(xLibraryLoads, desktop.asked) << desktop.depth;
+        EXPECT_EQ(xLibraryLoads, firstRun ? desktop.asked : 0) << desktop.depth;
     }
 }
