@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -129,8 +128,7 @@ void Clipboard::Impl::Wake() const
 
 // The thread: the server's events as they come, the game's offers when it
 // wakes the thread, and the stalled transfers' ends in between. What woke
-// the thread is served before a new offer is owned, and what owning read
-// before the thread sleeps again.
+// the thread is served before a new offer is owned.
 void Clipboard::Impl::Run()
 {
     for (;;) {
@@ -153,7 +151,6 @@ void Clipboard::Impl::Serve()
         x.nextEvent(display, &event);
         selection.Handle(event);
     }
-    x.flush(display);
 }
 
 // Until the server or the game has something, or the next transfer would
@@ -165,9 +162,9 @@ bool Clipboard::Impl::Wait(XSelection::Clock::duration left)
         left < XSelection::Clock::duration::zero()
             ? -1
             : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-    pollfd fds[2] = {{connection->Descriptor(), POLLIN, 0}, {wake[0], POLLIN, 0}};
-    poll(fds, 2, timeout);
-    if (fds[1].revents != 0) {
+    pollfd woken{wake[0], POLLIN, 0};
+    connection->Poll(&woken, 1, timeout);
+    if (woken.revents != 0) {
         char drained[64];
         while (read(wake[0], drained, sizeof drained) > 0) {
         }
@@ -191,7 +188,6 @@ void Clipboard::Impl::Own(const std::vector<ClipboardFormat>& formats)
     if (selection.Own(made)) {
         ++offers;
     }
-    x.flush(display);
 }
 
 } // namespace Platform

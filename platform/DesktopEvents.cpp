@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -154,7 +153,7 @@ void DesktopEvents::Watch::Run()
     while (!stop) {
         systemUp = systemUp && Process(system, "system");
         sessionUp = sessionUp && Process(session, "session");
-        pollfd fds[4] = {{wake, POLLIN, 0}, {-1, 0, 0}, {-1, 0, 0}, {xScreenSaver.Descriptor(), POLLIN, 0}};
+        pollfd fds[3] = {{wake, POLLIN, 0}, {-1, 0, 0}, {-1, 0, 0}};
         int timeout = -1;
         Bus* buses[2] = {systemUp ? &system : nullptr, sessionUp ? &session : nullptr};
         for (int i = 0; i < 2; ++i) {
@@ -166,11 +165,10 @@ void DesktopEvents::Watch::Run()
             if (sd_bus_get_timeout(buses[i]->bus, &deadline) >= 0)
                 timeout = Earliest(timeout, MillisecondsUntil(deadline));
         }
-        if (poll(fds, 4, timeout) < 0 && errno != EINTR)
-            break;
+        const bool screenSaverSent = xScreenSaver.Poll(fds, 3, timeout);
         if (fds[0].revents != 0)
             TakeRequests();
-        if (fds[3].revents != 0 && !xScreenSaver.Read())
+        if (screenSaverSent && !xScreenSaver.Read())
             TellUnreached(who + ": the X server is gone: its screen saver goes unheard");
     }
     xScreenSaver.Close();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -136,6 +137,18 @@ void XConnection::Close()
 int XConnection::Descriptor() const
 {
     return display_ && !lost_ ? x.connectionNumber(display_) : -1;
+}
+
+bool XConnection::Poll(pollfd* others, size_t count, int timeout) const
+{
+    // Sends what is buffered, and takes in what came, before the count.
+    const bool queued = !lost_ && display_ && x.pending(display_) > 0;
+    std::vector<pollfd> fds(others, others + count);
+    fds.push_back({Descriptor(), POLLIN, 0});
+    while (poll(fds.data(), fds.size(), queued ? 0 : timeout) < 0 && errno == EINTR) {
+    }
+    std::copy(fds.begin(), fds.end() - 1, others);
+    return queued || fds.back().revents != 0;
 }
 
 void XConnection::OnLost(Display*, void* self)

@@ -2,7 +2,10 @@
 
 #include "platform/XLibrary.h"
 
+#include <poll.h>
+
 #include <atomic>
+#include <cstddef>
 
 namespace Platform {
 
@@ -34,6 +37,13 @@ class XConnection
     // The descriptor to wait on; -1 once lost, which poll passes over (a
     // broken connection would read as ready forever).
     int Descriptor() const;
+    // Waits on the server and the other descriptors together, up to the
+    // timeout (milliseconds, -1 for none); whether the server has sent
+    // something for the thread to read. Xlib reads what the server sent
+    // whenever it sends (XFlush does), which leaves events in its queue and
+    // none on the socket: this looks in the queue first and does not sleep
+    // on them.
+    bool Poll(pollfd* others, size_t count, int timeout) const;
 
     const XLibrary x;
 

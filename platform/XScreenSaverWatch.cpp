@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
 
+#include <cerrno>
 #include <string>
 
 namespace Platform {
@@ -78,9 +79,13 @@ bool XScreenSaverWatch::Open(std::string& why)
     return true;
 }
 
-int XScreenSaverWatch::Descriptor() const
+bool XScreenSaverWatch::Poll(pollfd* others, size_t count, int timeout) const
 {
-    return connection_ ? connection_->server.Descriptor() : -1;
+    if (connection_)
+        return connection_->server.Poll(others, count, timeout);
+    while (poll(others, count, timeout) < 0 && errno == EINTR) {
+    }
+    return false;
 }
 
 bool XScreenSaverWatch::Read()

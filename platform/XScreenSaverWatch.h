@@ -1,5 +1,8 @@
 #pragma once
 
+#include <poll.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,9 +27,11 @@ class XScreenSaverWatch
     // Connects and asks for the screen saver's notices; false with a reason
     // why none can be had.
     bool Open(std::string& why);
-    // What to wait on; -1 when there is nothing to hear (never opened, or
-    // the server is gone).
-    int Descriptor() const;
+    // Waits on the server and the other descriptors together, up to the
+    // timeout (milliseconds, -1 for none); whether the server sent
+    // something to read. Only the others once there is nothing to hear
+    // (never opened, or the server is gone).
+    bool Poll(pollfd* others, size_t count, int timeout) const;
     // Handles what the server sent; false once the server is gone, after
     // which there is nothing more to wait on.
     bool Read();

@@ -11,9 +11,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
+// After the test framework: the X library's macros (None, Bool) would
+// rename its words.
+#include "platform/XConnection.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -50,6 +57,38 @@ TEST(XConnection, TheServerGoingFromUnderTheWindowEndsTheProgramAtOnce)
     });
     EXPECT_EQ(ended.code, 1) << ended.errorText;
     EXPECT_NE(ended.errorText.find("The X server is gone"), std::string::npos) << ended.errorText;
+}
+
+// Xlib reads the server's events whenever it sends, XFlush included: an
+// event can wait in its queue with nothing left on the socket. A thread
+// that then polls the socket sleeps on it until the server sends again.
+TEST(XConnection, PollsNotOnEventsAlreadyRead)
+{
+    XServer server(24);
+    ASSERT_TRUE(server.Running()) << server.error;
+    Platform::XConnection connection(server.display.c_str());
+    Display* display = connection.Get();
+    ASSERT_NE(display, nullptr);
+    const Window root = connection.x.defaultRootWindow(display);
+    connection.x.selectInput(display, root, PropertyChangeMask);
+    // A round trip: the server has the selection before anything changes.
+    connection.x.internAtom(display, "PollsNotOnEventsAlreadyRead", False);
+    pollfd others{-1, 0, 0};
+    EXPECT_FALSE(connection.Poll(&others, 1, 0)) << "nothing was sent";
+
+    Display* other = XOpenDisplay(server.display.c_str());
+    ASSERT_NE(other, nullptr);
+    const Atom property = XInternAtom(other, "CHANGED", False);
+    XChangeProperty(other, root, property, XA_CARDINAL, 32, PropModeReplace, nullptr, 0);
+    XSync(other, False);
+    XCloseDisplay(other);
+    pollfd socket{connection.Descriptor(), POLLIN, 0};
+    ASSERT_EQ(poll(&socket, 1, static_cast<int>(std::chrono::milliseconds(kLoadedMachinePatience).count())), 1);
+    connection.x.flush(display);
+    ASSERT_EQ(XEventsQueued(display, QueuedAlready), 1) << "the flush read no event";
+    ASSERT_EQ(poll(&socket, 1, 0), 0) << "the flush left the event on the socket";
+
+    EXPECT_TRUE(connection.Poll(&others, 1, 0)) << "the event in the queue went unseen";
 }
 
 } // namespace
