@@ -141,14 +141,17 @@ int XConnection::Descriptor() const
 
 bool XConnection::Poll(pollfd* others, size_t count, int timeout) const
 {
-    // Sends what is buffered, and takes in what came, before the count.
-    const bool queued = !lost_ && display_ && x.pending(display_) > 0;
+    // Sends what is buffered, and takes in what came, before the count. The
+    // server found gone on the way is news the thread reads as well.
+    const bool wasLost = lost_;
+    const bool queued = !wasLost && display_ && x.pending(display_) > 0;
+    const bool sent = queued || (!wasLost && lost_);
     std::vector<pollfd> fds(others, others + count);
     fds.push_back({Descriptor(), POLLIN, 0});
-    while (poll(fds.data(), fds.size(), queued ? 0 : timeout) < 0 && errno == EINTR) {
+    while (poll(fds.data(), fds.size(), sent ? 0 : timeout) < 0 && errno == EINTR) {
     }
     std::copy(fds.begin(), fds.end() - 1, others);
-    return queued || fds.back().revents != 0;
+    return sent || fds.back().revents != 0;
 }
 
 void XConnection::OnLost(Display*, void* self)

@@ -42,7 +42,7 @@ class XConnection
     // something for the thread to read. Xlib reads what the server sent
     // whenever it sends (XFlush does), which leaves events in its queue and
     // none on the socket: this looks in the queue first and does not sleep
-    // on them.
+    // on them. The server found gone meanwhile is told as sent, once.
     bool Poll(pollfd* others, size_t count, int timeout) const;
 
     const XLibrary x;

@@ -91,4 +91,23 @@ TEST(XConnection, PollsNotOnEventsAlreadyRead)
     EXPECT_TRUE(connection.Poll(&others, 1, 0)) << "the event in the queue went unseen";
 }
 
+// The server's end found by the wait itself, as it sends what is buffered,
+// is told as something to read: the thread learns of it there. Once.
+TEST(XConnection, PollTellsTheServerFoundGoneOnce)
+{
+    auto server = std::make_unique<XServer>(24);
+    ASSERT_TRUE(server->Running()) << server->error;
+    Platform::XConnection connection(server->display.c_str());
+    ASSERT_NE(connection.Get(), nullptr);
+    pollfd socket{connection.Descriptor(), POLLIN, 0};
+    server.reset();
+    ASSERT_EQ(poll(&socket, 1, static_cast<int>(std::chrono::milliseconds(kLoadedMachinePatience).count())), 1);
+    ASSERT_FALSE(connection.Lost());
+
+    pollfd others{-1, 0, 0};
+    EXPECT_TRUE(connection.Poll(&others, 1, 0)) << "the server's end went untold";
+    EXPECT_TRUE(connection.Lost());
+    EXPECT_FALSE(connection.Poll(&others, 1, 0)) << "told again";
+}
+
 } // namespace
