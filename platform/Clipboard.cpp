@@ -1,5 +1,6 @@
 #include "platform/Clipboard.h"
 
+#include "platform/Threads.h"
 #include "platform/XConnection.h"
 #include "platform/XSelection.h"
 
@@ -86,7 +87,7 @@ Clipboard::Impl::~Impl()
             stop = true;
         }
         Wake();
-        thread.join();
+        JoinUnlessCurrent(thread);
     }
     for (const int fd : wake) {
         if (fd >= 0) {

@@ -277,8 +277,9 @@ bool Window::Create(const char* title, int x, int y, int width, int height)
         postedType = SDL_RegisterEvents(1);
     ChooseWindowVisual();
     window_ = reinterpret_cast<NativeWindow*>(SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_HIDDEN));
-    // Before the game's threads start: the server going ends the program
-    // without running destructors under them.
+    // At every start of the video, before the game's threads start: the
+    // server going ends the program without running destructors under them,
+    // and errors on our own connections after a restart are still ours.
     if (IsOnXServer())
         HandleXErrors();
     screenSaverAllowed_ = SDL_IsScreenSaverEnabled() == SDL_TRUE;

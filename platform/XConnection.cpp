@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
@@ -21,7 +22,11 @@ struct OwnConnections
 {
     std::mutex mutex;
     std::vector<Display*> displays;
-    XErrorHandler earlierError = nullptr;
+    // The handler found under ours, SDL's while its video runs: errors on
+    // SDL's connection go on to it.
+    std::atomic<XErrorHandler> earlierError{nullptr};
+    // Set once ours have been put in place on SDL's thread at least once.
+    std::atomic<bool> installed{false};
 
     bool Has(Display* display)
     {
@@ -57,7 +62,8 @@ int OnError(Display* display, XErrorEvent* error)
     if (own.Has(display)) {
         return 0;
     }
-    return own.earlierError ? own.earlierError(display, error) : 0;
+    const XErrorHandler earlier = own.earlierError;
+    return earlier ? earlier(display, error) : 0;
 }
 
 // Quiet for one of ours, whose exit handler marks it lost. SDL's is the
@@ -96,16 +102,20 @@ void CatchBrokenPipes()
 
 void HandleXErrors()
 {
-    static std::once_flag installed;
-    std::call_once(installed, [] {
-        const XLibrary x;
-        if (!x.Complete()) {
-            return;
-        }
-        Own().earlierError = x.setErrorHandler(OnError);
-        x.setIOErrorHandler(OnIOError);
-        CatchBrokenPipes();
-    });
+    // Loaded once and kept: every window puts the handlers back through it.
+    static const XLibrary* const x = new XLibrary;
+    if (!x->Complete()) {
+        return;
+    }
+    OwnConnections& own = Own();
+    const XErrorHandler found = x->setErrorHandler(OnError);
+    if (found != OnError) {
+        own.earlierError = found;
+    }
+    x->setIOErrorHandler(OnIOError);
+    static std::once_flag pipes;
+    std::call_once(pipes, CatchBrokenPipes);
+    own.installed = true;
 }
 
 XConnection::XConnection(const char* name)
@@ -113,7 +123,11 @@ XConnection::XConnection(const char* name)
     if (!x.Complete()) {
         return;
     }
-    HandleXErrors();
+    // A program without a window on the server (a test, a tool) has had
+    // none put in place by one; once a window has, they are its to renew.
+    if (!Own().installed) {
+        HandleXErrors();
+    }
     display_ = x.openDisplay(name);
     if (display_) {
         Own().Add(display_);

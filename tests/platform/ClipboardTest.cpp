@@ -1,5 +1,6 @@
 #include "platform/Clipboard.h"
 
+#include "support/ChildExit.h"
 #include "support/Eventually.h"
 #include "support/XServer.h"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -317,6 +319,35 @@ TEST(ClipboardServerGone, EndsOnlyTheClipboard)
     EXPECT_TRUE(WaitUntil([&] { return clipboard->Lost(); })) << "the server's end went unseen";
     clipboard->Offer(Picture());
     EXPECT_TRUE(EndsWithinPatience(std::move(clipboard))) << "the thread did not end";
+}
+
+// A library that puts Xlib's default error handler back (SDL's video does as
+// it ends) leaves an error on the clipboard's connection to end the program
+// from the clipboard's thread. exit() there runs the program's destructors
+// on that thread, the clipboard's own included: it cannot wait for itself.
+TEST(ClipboardOnItsThread, AnExitThereEndsTheProgram)
+{
+    const ChildExit ended = RunInChild([] {
+        // Static, as the game's graphics hold it: exit() destroys them.
+        static XServer server(24);
+        static std::unique_ptr<Clipboard> clipboard;
+        ASSERT_TRUE(server.Running()) << server.error;
+        std::string why;
+        clipboard = Clipboard::Open(server.display.c_str(), why);
+        ASSERT_TRUE(clipboard) << why;
+        clipboard->Offer(Picture());
+        ASSERT_TRUE(WaitUntil([&] { return clipboard->Offers() == 1; }));
+        XSetErrorHandler(nullptr);
+        XRequestor gone(server.display);
+        const Window owner = XGetSelectionOwner(gone.display, gone.Atom("CLIPBOARD"));
+        XDestroyWindow(gone.display, gone.window);
+        XSync(gone.display, False);
+        SendRequest(gone, owner, "TARGETS", gone.property, CurrentTime);
+        WaitUntil([] { return false; });
+        std::fputs("the answer to a gone window raised no error\n", stderr);
+    });
+    EXPECT_EQ(ended.code, 1) << ended.errorText;
+    EXPECT_NE(ended.errorText.find("BadWindow"), std::string::npos) << ended.errorText;
 }
 
 TEST(ClipboardWithoutX, SaysWhyThereIsNone)

@@ -59,6 +59,48 @@ TEST(XConnection, TheServerGoingFromUnderTheWindowEndsTheProgramAtOnce)
     EXPECT_NE(ended.errorText.find("The X server is gone"), std::string::npos) << ended.errorText;
 }
 
+// SDL's video puts back, as it ends, the error handler it found at its
+// start: a restart of the game in its own process quits the video and starts
+// it again. Errors expected on the layer's own connections (a paster's
+// window gone before the answer) and the server's end there are still
+// passed over after it: Xlib's default would end the program from the
+// connection's thread.
+TEST(XConnection, OwnConnectionsKeepTheirHandlersAcrossARestartOfTheVideo)
+{
+    const ChildExit ended = RunInChild([] {
+        // As a fresh process starts, whatever earlier tests put in place.
+        XSetErrorHandler(nullptr);
+        XServer windowServer(24);
+        auto ownServer = std::make_unique<XServer>(24);
+        ASSERT_TRUE(windowServer.Running()) << windowServer.error;
+        ASSERT_TRUE(ownServer->Running()) << ownServer->error;
+        setenv("DISPLAY", windowServer.display.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+        Platform::Window window;
+        ASSERT_TRUE(window.Create("XConnectionTest", 0, 0, 64, 64)) << Platform::Window::LastError();
+        window.Destroy();
+        ASSERT_TRUE(window.Create("XConnectionTest", 0, 0, 64, 64)) << Platform::Window::LastError();
+
+        // On a server of its own, which can end while the window's stays.
+        Platform::XConnection own(ownServer->display.c_str());
+        ASSERT_NE(own.Get(), nullptr);
+        const Window noSuchWindow = 0x3fffff;
+        XDeleteProperty(own.Get(), noSuchWindow, XA_PRIMARY);
+        XSync(own.Get(), False);
+
+        ownServer.reset();
+        pollfd others{-1, 0, 0};
+        ASSERT_TRUE(WaitUntil([&] {
+            own.Poll(&others, 1, 100);
+            return own.Lost();
+        })) << "the server's end went unseen";
+        Platform::WindowMessage message;
+        window.PollMessage(message);
+    });
+    EXPECT_EQ(ended.code, 0) << ended.errorText;
+}
+
 // Xlib reads the server's events whenever it sends, XFlush included: an
 // event can wait in its queue with nothing left on the socket. A thread
 // that then polls the socket sleeps on it until the server sends again.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -129,6 +130,7 @@ bool XServer::Start(int number, int depth)
     messages = std::make_unique<MessageFile>();
     std::string name(":");
     name += std::to_string(number);
+    const pid_t parent = getpid();
     pid = fork();
     if (pid < 0) {
         error = std::string("the X server could not be started: fork failed: ") + std::strerror(errno);
@@ -138,6 +140,14 @@ bool XServer::Start(int number, int depth)
     }
     if (pid == 0) {
         close(ready[0]);
+        // A test's child process that a fault ends at once (exit() on
+        // another thread, an abort) leaves its servers undestroyed: they end
+        // with it, and none holds the test runner's output open meanwhile,
+        // which would keep the runner waiting for an end that came.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(127);
+        dup2(messages->Fd(), STDOUT_FILENO);
         dup2(messages->Fd(), STDERR_FILENO);
         const std::string screen = "1024x768x" + std::to_string(depth);
         const std::string fd = std::to_string(ready[1]);
