@@ -23,7 +23,8 @@ class Window;
 struct Cursor;
 } // namespace Platform
 
-// One recorded window message, replayed by the next logic tick.
+// One recorded window message, replayed by the next logic tick; an
+// activation change is recorded too, to keep its place among the input.
 struct InputRecord
 {
     Platform::Window* window = nullptr;

@@ -78,6 +78,9 @@ void App::DispatchInput(const InputRecord& record)
     case Msg::Char:
         Char(record.wParam);
         break;
+    case Msg::Activate:
+        HandleActivate(record.wParam);
+        break;
     case Msg::MouseMove:
         if (PointerHeld())
             MouseDrag(x, y);

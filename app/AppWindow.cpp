@@ -129,8 +129,15 @@ void App::WindowProc(Platform::Window* source, uint32_t message, uint32_t wParam
         return;
     switch (message) {
     case Msg::Activate:
-        if (theGraphics.mStarted && !quit)
-            HandleActivate(wParam);
+        // The change takes its place behind the input that came before it:
+        // a press made just before the focus went is acted on before the
+        // deactivation, and never reaches a pause screen the deactivation
+        // opens. The queue is walked at once, so the change still takes
+        // effect in the pump that brought it.
+        if (theGraphics.mStarted && !quit) {
+            QueueMessage(source, message, wParam, lParam);
+            ProcessInputQueue();
+        }
         break;
     case Msg::Paint:
         if (!minimized && theGraphics.mStarted && !theGraphics.IsLost())

@@ -1,6 +1,6 @@
 // The whole application, headless: start-up and loading, the first profile,
-// the switch to the next screen, the profile dialogs, and quitting from
-// inside every modal dialog.
+// the switch to the next screen, the profile dialogs, quitting from inside
+// every modal dialog, and the focus going in the middle of a move.
 #include "game/AddProfileDialog.h"
 #include "game/AppAsset.h"
 #include "game/Board.h"
@@ -8,13 +8,16 @@
 #include "game/Game.h"
 #include "game/InfoDialog.h"
 #include "game/LoseOverlay.h"
+#include "game/PauseOverlay.h"
 #include "game/ProfileManagerDialog.h"
+#include "game/Quorb.h"
 #include "game/TitleScreen.h"
 #include "game/Transition.h"
 
 #include "platform/Window.h"
 #include "support/FileModes.h"
 #include "support/GameAppHarness.h"
+#include "support/MenuSteps.h"
 #include "support/SdlEventInjector.h"
 #include "support/StrayGadgets.h"
 
@@ -44,6 +47,28 @@ void Backspace(ScriptedQuorbSwapApp& app, int times)
 {
     for (int i = 0; i < times; ++i)
         app.input.Char(VirtualKey::Back); // the window delivers it as a character
+}
+
+// The board of the running game, settled, not paused, and its window active.
+Board* IdleBoard(ScriptedQuorbSwapApp& app)
+{
+    Board* board = app.game ? app.game->board : nullptr;
+    bool idle = board && board->initialised && !board->readyOverlay && board->movingCount == 0 &&
+                !app.game->IsPaused() && app.active;
+    return idle ? board : nullptr;
+}
+
+// The centre of a cell of the board's grid, in window pixels.
+Point CellCentre(const Board& board, int column, int row)
+{
+    Point at = board.GetAbsolutePosition();
+    return Point(at.x + board.gridRect.x + (column + 0.5f) * board.cellSize,
+                 at.y + board.gridRect.y + (row + 0.5f) * board.cellSize);
+}
+
+Quorb* PieceIn(const Board& board, int column, int row)
+{
+    return board.PieceAt((column + 0.5f) * board.cellSize, (row + 0.5f) * board.cellSize);
 }
 
 } // namespace
@@ -445,4 +470,77 @@ TEST(QuorbSwapApp, ProgressThatCannotBeReadIsNeverSavedOver)
         if (!obeyed)
             GTEST_SKIP() << "the test's process cannot give up passing over the files' modes";
     }
+}
+
+// A press and the focus going, taken in one pump: the press is acted on
+// first, the focus loss at once after it, and the pause screen that opens
+// stays. A press on the neighbour of the chosen piece swaps the two; a press
+// on a piece with none chosen holds it for a drag, which the focus loss
+// ends.
+TEST(QuorbSwapApp, APressJustBeforeTheFocusGoesIsActedOnBeforeThePause)
+{
+    struct Case
+    {
+        const char* what;
+        bool chosenFirst; // the left piece of the pair is chosen before the press on its neighbour
+        int row;          // of the pair, in columns 3 and 4
+    };
+    const Case cases[] = {{"a press on the second piece of a chosen pair", true, 3},
+                          {"a press that begins a drag", false, 5}};
+    GameAppHarness harness;
+    ScriptedQuorbSwapApp& app = harness.Start();
+    app.updateLimit = kUpdateLimit;
+    app.When([&] { return Settled(app); },
+             [&] {
+                 EnterProfile(app);
+                 app.gameMode = GameMode::Casual;
+                 app.resumeGame = false;
+                 app.GoToGame(false);
+             });
+    int pumpedAt = 0;
+    for (const Case& c : cases) {
+        app.When([&] { return IdleBoard(app) != nullptr; },
+                 [&] {
+                     Board& board = *IdleBoard(app);
+                     Quorb* left = PieceIn(board, 3, c.row);
+                     Quorb* right = PieceIn(board, 4, c.row);
+                     const Point chosen = CellCentre(board, 3, c.row);
+                     if (c.chosenFirst)
+                         app.input.Click(int(chosen.x), int(chosen.y));
+                     const Point press = c.chosenFirst ? CellCentre(board, 4, c.row) : chosen;
+                     SdlEventInjector::MouseButton(int(press.x), int(press.y), SdlEventInjector::Button::Left,
+                                                   true);
+                     SdlEventInjector::Window(SdlEventInjector::WindowChange::FocusLost);
+                     // Both in one pump, as a loaded machine hands them over,
+                     // with no update between them; and what it did is seen
+                     // before the next update could act on anything left over.
+                     app.PumpMessages();
+                     pumpedAt = app.updates;
+                     EXPECT_FALSE(app.active) << c.what << ": the focus loss is acted on in its pump";
+                     if (c.chosenFirst) {
+                         EXPECT_EQ(board.swapFirst, left) << c.what << ": the pair swaps";
+                         EXPECT_EQ(board.swapSecond, right) << c.what << ": the pair swaps";
+                     } else {
+                         EXPECT_EQ(board.selected, left) << c.what << ": the press takes the piece";
+                         EXPECT_FALSE(board.pressed) << c.what << ": the drag ends";
+                         EXPECT_EQ(app.captureGadget, nullptr) << c.what << ": the drag ends";
+                     }
+                 });
+        // A press left queued would reach the pause screen in the first of
+        // these updates.
+        app.When([&] { return app.updates >= pumpedAt + 10; },
+                 [&] {
+                     EXPECT_TRUE(app.game->IsPaused()) << c.what << ": the game pauses";
+                     EXPECT_NE(app.Find<PauseOverlay>(), nullptr) << c.what << ": the pause screen stays";
+                     EXPECT_EQ(app.buttonsDown, 0) << c.what;
+                     SdlEventInjector::Window(SdlEventInjector::WindowChange::FocusGained);
+                 });
+        app.When([&] { return app.active; },
+                 [&] {
+                     if (PauseOverlay* pause = app.Find<PauseOverlay>())
+                         app.ClickOn(*pause);
+                 });
+    }
+    app.When([&] { return !app.game->IsPaused(); }, [&] { app.Quit(); });
+    harness.RunAndClose();
 }
