@@ -5,12 +5,13 @@ renderer: the clipboard offers image/png and image/bmp, the PNG has the
 pixels of the Ctrl+Print Screen screenshot of the same frame and the BMP is
 that screenshot's file; another program taking the clipboard ends the
 game's ownership and the next Print Screen takes it back; a program that
-asks for a large picture and never reads its pieces, and one that asks for
-a target nobody offers, neither slow the game's loop nor keep a second
-program from the picture, and the game still quits at once. Last, the X
-server ended under the game, before and after a Print Screen opened the
-clipboard's own connection: the game ends as Xlib ends any program whose
-server goes, with status 1 and no crash report.
+asks for a large picture and stops reading its pieces, and one that asks
+for a target nobody offers, neither hold up the game's loop (it takes a
+Print Screen and saves a Ctrl+Print Screen screenshot while they stall) nor
+keep a second program from the picture, and the game still quits at once.
+Last, the X server ended under the game, before and after a Print Screen
+opened the clipboard's own connection: the game ends as Xlib ends any
+program whose server goes, with status 1 and no crash report.
 
     Clipboard.py PROGRAM_DIR SHOTS_DIR"""
 
@@ -148,7 +149,8 @@ def taken_and_given_back(game):
 
 class Requestor:
     """A program that pastes and then stops: it asks for a target and reads
-    nothing more, holding its connection and window open."""
+    nothing more until told to read on, holding its connection and window
+    open."""
 
     x11 = None
 
@@ -160,6 +162,9 @@ class Requestor:
         self.window = x11.XCreateSimpleWindow(self.display, x11.XDefaultRootWindow(self.display), 0, 0, 1, 1, 0, 0, 0)
         atom = lambda name: x11.XInternAtom(self.display, name, 0)
         self.incr = atom(b"INCR")
+        # Before the request, as the conventions ask: each piece of an INCR
+        # transfer is told by a change of the property.
+        x11.XSelectInput(self.display, self.window, 1 << 22)  # PropertyChangeMask
         x11.XConvertSelection(self.display, atom(b"CLIPBOARD"), atom(target), atom(b"PASTED"), self.window, 0)
         x11.XFlush(self.display)
         self.answer = wait_until(f"the answer to {target.decode()}", self.answered,
@@ -182,6 +187,8 @@ class Requestor:
             x11.XGetWindowProperty.argtypes = [pointer, ulong, ulong, ctypes.c_long, ctypes.c_long, ctypes.c_int,
                                                ulong, pointer, pointer, pointer, pointer, pointer]
             x11.XFree.argtypes = [pointer]
+            x11.XSelectInput.argtypes = [pointer, ulong, ctypes.c_long]
+            x11.XDeleteProperty.argtypes = [pointer, ulong, ulong]
             cls.x11 = x11
         return cls.x11
 
@@ -195,6 +202,27 @@ class Requestor:
                 return event[7]
         return None
 
+    def read_on(self):
+        """Whether, deleting the property as a reader of the next piece does,
+        the owner writes that piece within the deadline: it does while it
+        still serves the transfer, never once it gave the transfer up."""
+        event = (ctypes.c_long * 24)()
+        while self.x11.XPending(self.display):
+            self.x11.XNextEvent(self.display, event)
+        self.x11.XDeleteProperty(self.display, self.window, self.property)
+        self.x11.XFlush(self.display)
+
+        def written():
+            while self.x11.XPending(self.display):
+                self.x11.XNextEvent(self.display, event)
+                # A PropertyNotify: its atom after 5 words, its state (0, a
+                # new value) after 7.
+                if event[0] & 0xFFFFFFFF == 28 and event[5] == self.property and event[7] & 0xFFFFFFFF == 0:
+                    return True
+            return False
+
+        return wait_until("the next piece", written, or_last=True)
+
     def type(self):
         kind, form, count, after, data = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong(), \
             ctypes.c_void_p()
@@ -207,38 +235,46 @@ class Requestor:
         self.x11.XCloseDisplay(self.display)
 
 
-def sleeps_per_second(game, seconds=2.0):
-    """How often the game's main thread gave up the processor per second: it
-    does at each of its 100 updates a second while it waits for the next."""
-    def count():
-        with open(f"/proc/{game.process.pid}/task/{game.process.pid}/status") as f:
-            return next(int(line.split()[1]) for line in f if line.startswith("voluntary_ctxt_switches"))
-
-    start, begun = count(), time.monotonic()
-    time.sleep(seconds)
-    return (count() - start) / (time.monotonic() - begun)
-
-
 def stalled_and_refused(game):
     """Stalled readers of both pictures and a request for a target nobody
-    offers: the loop keeps its pace, a second program gets the picture."""
-    before = sleeps_per_second(game)
+    offers: the game's loop takes a Print Screen, its clipboard the new
+    offer, and saves a Ctrl+Print Screen screenshot meanwhile; a second
+    program gets the picture.
+
+    A loop held up by the stalled readers (its offer waiting on the
+    clipboard's thread, say) is held until the game gives them up, so the
+    screenshot coming at all proves nothing: the readers read on once it has
+    come, and the next piece only comes while the game still serves them."""
     expected = xclip("-t", "image/png")
-    stalled = [Requestor(b"image/png"), Requestor(b"image/bmp")]
+    stamp = xclip("-t", "TIMESTAMP")
     refused = Requestor(b"application/x-nothing")
     if refused.answer != 0:
         raise AssertionError("a target nobody offers was answered")
+    stalled = [Requestor(b"image/png"), Requestor(b"image/bmp")]
+    began = time.monotonic()
     if not all(r.type() == r.incr for r in stalled):
         raise AssertionError("a picture larger than one request of the server did not go by INCR")
-    during = sleeps_per_second(game)
-    if during < before / 2:
-        raise AssertionError(f"the loop slowed while readers stalled: {during:.0f} waits a second against "
-                             f"{before:.0f} before")
+    game.xdo("windowfocus", "--sync", game.window, "key", "Print")
+    try:
+        game.screenshot("stalled", keep=False)
+    except TimeoutError as error:
+        raise AssertionError(f"the game saved no Ctrl+Print Screen screenshot while readers stalled: "
+                             f"{error}") from None
+    answered = time.monotonic() - began
+    for reader, kind in zip(stalled, ("PNG", "BMP")):
+        if not reader.read_on():
+            raise AssertionError(f"the loop was held while readers stalled: the game saved the Ctrl+Print "
+                                 f"Screen screenshot {answered:.1f} s after they stalled, and the {kind}'s "
+                                 f"reader, reading on then, got no next piece within {DEADLINE} s: the "
+                                 f"game had given it up")
+    wait_until("the game's offer of the Print Screen", lambda: xclip("-t", "TIMESTAMP", check=False),
+               ready=lambda now: now is not None and now != stamp)
     if xclip("-t", "image/png") != expected:
         raise AssertionError("a second program did not get the picture while others stalled")
-    return stalled + [refused], (f"readers of the PNG and the BMP stalled mid-INCR and a target refused: the main "
-                                 f"thread waited {during:.0f} times a second against {before:.0f} before; a "
-                                 f"second program got the same PNG")
+    return stalled + [refused], (f"readers of the PNG and the BMP stalled mid-INCR and a target refused: the game "
+                                 f"took a Print Screen and saved a Ctrl+Print Screen screenshot {answered:.1f} s "
+                                 f"later, and each reader then got its next piece; a second program got the same "
+                                 f"PNG")
 
 
 class OwnXServer:
