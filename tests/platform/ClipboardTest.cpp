@@ -3,6 +3,7 @@
 #include "support/ChildExit.h"
 #include "support/Eventually.h"
 #include "support/XServer.h"
+#include "support/modules/ThreadSanitizer.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -327,6 +328,8 @@ TEST(ClipboardServerGone, EndsOnlyTheClipboard)
 // on that thread, the clipboard's own included: it cannot wait for itself.
 TEST(ClipboardOnItsThread, AnExitThereEndsTheProgram)
 {
+    if (kThreadSanitizer)
+        GTEST_SKIP() << "ThreadSanitizer starts no thread in a child forked while other threads ran";
     const ChildExit ended = RunInChild([] {
         // Static, as the game's graphics hold it: exit() destroys them.
         static XServer server(24);
