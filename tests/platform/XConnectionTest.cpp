@@ -1,4 +1,5 @@
 #include "platform/Window.h"
+#include "platform/XErrors.h"
 
 #include "support/ChildExit.h"
 #include "support/Eventually.h"
@@ -99,6 +100,48 @@ TEST(XConnection, OwnConnectionsKeepTheirHandlersAcrossARestartOfTheVideo)
         window.PollMessage(message);
     });
     EXPECT_EQ(ended.code, 0) << ended.errorText;
+}
+
+// An error on a connection not ours (SDL's) goes on to the handler found
+// under ours: SDL's safety net, then Xlib's default, which ends the program
+// with its line. Ours put in place once more must not find themselves there,
+// nor must an own connection made on another thread take a handler SDL puts
+// in place for a moment while it makes a window.
+TEST(XConnection, ErrorsOnOtherConnectionsGoToTheHandlerFoundUnderOurs)
+{
+    const struct
+    {
+        const char* what;
+        void (*meanwhile)(const char* display);
+    } cases[] = {
+        {"ours put in place again", [](const char*) { Platform::HandleXErrors(); }},
+        {"an own connection made while another handler stood",
+         [](const char* display) {
+             const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+             Platform::XConnection own(display);
+             XSetErrorHandler(previous);
+         }},
+    };
+    for (const auto& c : cases) {
+        const ChildExit ended = RunInChild([&c] {
+            XSetErrorHandler(nullptr);
+            XServer server(24);
+            ASSERT_TRUE(server.Running()) << server.error;
+            setenv("DISPLAY", server.display.c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+            Platform::Window window;
+            ASSERT_TRUE(window.Create("XConnectionTest", 0, 0, 64, 64)) << Platform::Window::LastError();
+            c.meanwhile(server.display.c_str());
+            Display* other = XOpenDisplay(server.display.c_str());
+            ASSERT_NE(other, nullptr);
+            XDeleteProperty(other, 0x3fffff, XA_PRIMARY);
+            XSync(other, False);
+            std::fputs("the error was passed over\n", stderr);
+        });
+        EXPECT_EQ(ended.code, 1) << c.what << ": " << ended.errorText;
+        EXPECT_NE(ended.errorText.find("BadWindow"), std::string::npos) << c.what << ": " << ended.errorText;
+    }
 }
 
 // Xlib reads the server's events whenever it sends, XFlush included: an
