@@ -10,7 +10,7 @@ import subprocess
 import sys
 import tempfile
 
-from gamedriver import BoardView, Picture
+from gamedriver import BoardView, Picture, report
 
 BLUE_CELL, DARK_CELL = (3, 69, 139), (0, 0, 26)
 SIZE = 56  # a piece's width on the 65-pixel cells of an 800 x 600 board
@@ -109,10 +109,7 @@ def main():
     if not board_of(lambda x, y: 0 if y == 3 and x in (2, 3, 4) else x + 2 * y + 1).shows_a_line():
         failures.append("three alike in a row not read as a line")
 
-    for failure in failures:
-        print(f"FAIL: {failure}")
-    print(f"{len(failures)} check(s) failed" if failures else "all checks passed")
-    return 1 if failures else 0
+    return report(failures)
 
 
 if __name__ == "__main__":

@@ -206,6 +206,10 @@ SIGNS = {
     "the high scores": (((440, 20), (165, 145, 114)), ((580, 540), (83, 102, 164)), ((240, 560), (45, 88, 145))),
     "the statistics": (((680, 120), (89, 87, 200)), ((180, 180), (68, 66, 190)), ((300, 120), (19, 16, 177))),
     "the jigsaw page": (((720, 240), (186, 213, 236)), ((40, 240), (161, 185, 209)), ((660, 260), (148, 188, 225))),
+    # The Menu and Jigsaw buttons beside it and the sky above them, which
+    # no other screen has there (its start square is green as the main
+    # menu's New Game button is, where a journey may start).
+    "the journey map": (((720, 370), (247, 234, 199)), ((720, 480), (125, 135, 155)), ((700, 10), (98, 104, 137))),
 }
 # The board's gold frame at its top corners and bottom right, which a
 # level-up or a level's end dims.
@@ -249,7 +253,6 @@ RECOGNISERS = (
     ("the board", lambda p: shows(p, BOARD_FRAME), True),
     ("the level-up", lambda p: shows(p, LEVEL_UP), True),
     ("the board under an overlay (a level's end)", board_dimmed, False),
-    ("the journey map", lambda p: find_start(p) is not None, False),
 )
 
 
@@ -551,13 +554,24 @@ def quick_swap_across_edge(game):
         first, second = (x, edge - 10), (x, edge + 10)
     game.xdo("mousemove", "--window", game.window, *game.to_window(*first), "click", "1",
              "sleep", "0.04", "mousemove", "--window", game.window, *game.to_window(*second), "click", "1")
-    # Only a few cells change; the score shows that the swap was made.
     after = board_at_rest(game, "quick-swap")[-1]
-    change = after.difference(board, *after.box(SCORE))
     now = view_of(after)
     kept = sum(BoardView.alike(view.cells[i][j], now.cells[i][j]) for i, j in ((x0, y0), (x1, y1)))
-    check(change > 0.5, f"{game.name}/quick-swap: two quick clicks across a cell edge swap and score "
-          f"(score changed by {change:.1f}; {kept} of the two cells ({x0}, {y0}) and ({x1}, {y1}) as before)")
+    check(swap_went_through(board, after), f"{game.name}/quick-swap: two quick clicks across a cell edge swap "
+          f"and score (score changed by {score_change(board, after):.1f}; {kept} of the two cells ({x0}, {y0}) "
+          f"and ({x1}, {y1}) as before)")
+
+
+def swap_went_through(before, after):
+    """Whether the game took a swap between two pictures of the board at
+    rest: a swap lines up three and scores. The two cells tell less, as the
+    refill may bring their kinds back."""
+    return score_change(before, after) > 0.5
+
+
+def score_change(before, after):
+    """How far the score's digits differ between two pictures of a board."""
+    return after.difference(before, *after.box(SCORE))
 
 
 def play_swaps(game, count, label="swaps"):
@@ -658,9 +672,8 @@ def focus_lost_mid_swap(game):
     check(paused(overlay), f"{game.name}/focus-lost-mid-swap: the game pauses")
     resume(game)
     after = board_on_screen(game, "after-focus-swap")[-1]
-    swapped = view_of(after)
-    check(not all(BoardView.alike(view.cells[x][y], swapped.cells[x][y]) for x, y in ((x0, y0), (x1, y1))),
-          f"{game.name}/after-focus-swap: the swap went through")
+    check(swap_went_through(board, after), f"{game.name}/after-focus-swap: the swap went through and scored "
+          f"(score changed by {score_change(board, after):.1f})")
 
 
 def casual_game(game, swaps, rough):
@@ -739,7 +752,10 @@ def to_main_menu(game, label):
 
 
 def find_start(picture):
-    """The journey's start square: the green one."""
+    """The journey's start square on the map: the green one; None on any
+    other screen."""
+    if screen_name(picture) != "the journey map":
+        return None
     for x, y in MAP_STARTS:
         cx, cy = map_square(x, y)
         if green(picture.mean_at(cx - 15, cy - 15, cx + 15, cy + 15)):

@@ -513,39 +513,45 @@ class Game:
         self.keep(picture, label)
         return picture
 
-    def settled(self, label, timeout=8, still=0.5, keep=True, region=None, until=None):
-        """Screenshots until two in a row are alike (transitions, falling
+    def settled(self, label, tries=3 * REST_PICTURES, still=0.5, keep=True, region=None, until=None):
+        """Screenshots until a Rest of them are alike (transitions, falling
         pieces and flips over), over a region of the game's 800 x 600 space
-        when given; the last one. With until, the screen the input leads to,
-        it holds on the picture returned too: one where it held a moment ago
-        may have moved on (a banner sliding in with the board passes through
-        the test before it stops over it), so until the deadline the wait
-        starts again from there. The timeout bounds each settling alone, as
-        some screens never stand still."""
+        when given; the last one. Two pictures in a row are no rest: the game
+        saves the frame it drew last, and one fallen behind updates many
+        times between frames, so both may be one frame of a transition. With
+        until, the screen the input leads to, it holds on every picture of
+        the rest: one where it held a moment ago may have moved on (a banner
+        sliding in with the board passes through the test before it stops
+        over it), so until the deadline the wait starts again from there.
+        Some screens never stand still: each settling takes so many tries of
+        pictures at most, a count a slow machine reaches later as it should."""
         before_all = self.last
         holds = until or (lambda picture: True)
         deadline = time.monotonic() + DEADLINE
 
-        def alike(pair):
-            before, picture = pair
-            return picture.width == before.width and picture.difference(before, *picture.box(region)) < still
+        def shot():
+            picture = self.screenshot(label, keep=False)
+            picture.held = holds(picture)  # tested once: it may count what it sees
+            return picture
+
+        def steady(pictures):
+            first = pictures[0]
+            return all(p.held and p.width == first.width and
+                       p.difference(first, *p.box(region)) < still for p in pictures)
 
         while True:
             left = max(deadline - time.monotonic(), 0)
-            pictures = [wait_until(label, lambda: self.screenshot(label, keep=False), ready=holds,
-                                   timeout=left, every=0.15, or_last=True)]
-
-            def another():
-                # Apart by a few frames even when the machine is slow to draw.
-                time.sleep(0.15)
-                pictures.append(self.screenshot(label, keep=False))
-                return pictures[-2:]
-
-            pair = wait_until(label, another, ready=lambda pair: alike(pair) and holds(pair[1]),
-                              timeout=timeout, every=0, or_last=True)
-            if holds(pair[1]) or time.monotonic() >= deadline:
+            picture = wait_until(label, shot, ready=lambda p: p.held, timeout=left, every=0.15, or_last=True)
+            rest = Rest(steady)
+            rest.add(picture)
+            for _ in range(tries):
+                if rest.whole():
+                    break
+                time.sleep(REST_SPAN / REST_PICTURES / 2)
+                picture = shot()
+                rest.add(picture)
+            if picture.held or time.monotonic() >= deadline:
                 break
-        picture = pair[1]
         self.previous = before_all
         if keep:
             self.keep(picture, label)
@@ -608,6 +614,14 @@ def unlike(before, threshold=4.0):
     leads to is."""
     return lambda picture: (before is None or before.width != picture.width or
                             picture.difference(before) > threshold)
+
+
+def report(failures):
+    """Prints the failures of a suite of checks: its exit status."""
+    for failure in failures:
+        print(f"FAIL: {failure}")
+    print(f"{len(failures)} check(s) failed" if failures else "all checks passed")
+    return 1 if failures else 0
 
 
 def temporary_data_home():

@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""How the suites tell a screen and a screen at rest, on pictures made from
+the program's own art and on pictures as a slow game saves them.
+
+    ScreenReadersTest.py PROGRAM_DIR"""
+
+import os
+import subprocess
+import sys
+import tempfile
+
+from gamedriver import Game, Picture, report
+from PlayThrough import SCORE, find_start, screen_name, swap_went_through
+
+failures = []
+
+
+def expect(condition, what):
+    if not condition:
+        failures.append(what)
+
+
+def picture_of(*convert_args):
+    """A picture made by ImageMagick's convert from the arguments given."""
+    with tempfile.NamedTemporaryFile(suffix=".bmp", delete=False) as f:
+        path = f.name
+    try:
+        subprocess.run(["convert", *convert_args, f"bmp3:{path}"], check=True, capture_output=True)
+        return Picture(path)
+    finally:
+        os.remove(path)
+
+
+def flat(colour):
+    return picture_of("-size", "800x600", f"xc:{colour}")
+
+
+def main_menu_under_a_transition(program_dir):
+    """The main menu as the journey's map opens over it: its New Game button
+    (green, where a journey may start) and High Scores showing below the
+    transition's piece."""
+    art = os.path.join(program_dir, "graphics", "mainmenu")
+    return picture_of(os.path.join(art, "background.jpg"),
+                      os.path.join(art, "newgame.png"), "-geometry", "+202+420", "-composite",
+                      os.path.join(art, "highscores.png"), "-geometry", "+0+441", "-composite",
+                      "-fill", "#e08a3c", "-draw", "rectangle 190,90 610,480")
+
+
+class SlowGame:
+    """A game that draws a frame only now and then, as one fallen behind
+    does: each screenshot is the frame it drew last, and the pictures come
+    a quarter of a second apart in its time."""
+
+    def __init__(self, frames):
+        self.frames = list(frames)
+        self.clock = 0.0
+        self.last = self.previous = None
+        self.kept = []
+
+    def screenshot(self, label, keep=True):
+        frame = self.frames.pop(0) if len(self.frames) > 1 else self.frames[0]
+        picture = Picture.__new__(Picture)
+        picture.__dict__.update(frame.__dict__)
+        self.clock += 0.25
+        picture.taken = self.clock
+        self.previous, self.last = self.last, picture
+        return picture
+
+    def keep(self, picture, label):
+        self.kept.append(label)
+
+
+def main():
+    program_dir = os.path.abspath(sys.argv[1])
+
+    # The main menu is never the map, whatever of it a transition leaves.
+    menu = main_menu_under_a_transition(program_dir)
+    expect(screen_name(menu) != "the journey map" and find_start(menu) is None,
+           f"the main menu under a transition read as {screen_name(menu)} with its start square at "
+           f"{find_start(menu)}")
+
+    # A frame of a transition saved twice in a row is no screen at rest: the
+    # screen the transition leads to is.
+    passing, moved, screen = flat("#e08a3c"), flat("#a05020"), flat("#202060")
+    game = SlowGame([passing, passing, passing, moved, screen])
+    settled = Game.settled(game, "transition")
+    expect(settled.mean() == screen.mean(), f"the screen at rest is the transition's frame "
+           f"(mean colour {settled.mean()}, the screen's is {screen.mean()})")
+
+    # A swap is read by the score: the refill may bring both cells' kinds
+    # back, and then only the score tells it was made.
+    board = flat("#202060")
+    scored = picture_of("-size", "800x600", "xc:#202060", "-fill", "white",
+                        "-draw", f"rectangle {SCORE[0] + 50},{SCORE[1] + 5} {SCORE[0] + 70},{SCORE[3] - 5}")
+    expect(swap_went_through(board, scored) and not swap_went_through(board, board),
+           "a swap read by what its two cells show, not by the score")
+
+    return report(failures)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
