@@ -10,7 +10,7 @@ import sys
 import tempfile
 
 from gamedriver import Game, Picture, report
-from PlayThrough import SCORE, find_start, screen_name, swap_went_through
+from PlayThrough import MAP_STARTS, SCORE, find_start, map_square, screen_name, swap_went_through
 
 failures = []
 
@@ -46,6 +46,21 @@ def main_menu_under_a_transition(program_dir):
                       "-fill", "#e08a3c", "-draw", "rectangle 190,90 610,480")
 
 
+def map_of_a_new_journey(program_dir):
+    """The journey map with its buttons where the game draws them, its start
+    square at the middle of the left edge and locked squares at the other
+    places a journey may start."""
+    art = os.path.join(program_dir, "graphics", "map")
+    squares = []
+    for place in MAP_STARTS:
+        x, y = map_square(*place)
+        square = "start.png" if place == (0, 4) else "gridsquare_locked.png"
+        squares += [os.path.join(art, square), "-geometry", f"+{x - 25}+{y - 24}", "-composite"]
+    return picture_of(os.path.join(art, "background.jpg"),
+                      os.path.join(art, "menu.png"), "-geometry", "+705+358", "-composite",
+                      os.path.join(art, "puzzle.png"), "-geometry", "+705+448", "-composite", *squares)
+
+
 class SlowGame:
     """A game that draws a frame only now and then, as one fallen behind
     does: each screenshot is the frame it drew last, and the pictures come
@@ -73,7 +88,11 @@ class SlowGame:
 def main():
     program_dir = os.path.abspath(sys.argv[1])
 
-    # The main menu is never the map, whatever of it a transition leaves.
+    # The map is known with its start square; the main menu is never the
+    # map, whatever of it a transition leaves.
+    chart = map_of_a_new_journey(program_dir)
+    expect(screen_name(chart) == "the journey map" and find_start(chart) == map_square(0, 4),
+           f"the map read as {screen_name(chart)} with its start square at {find_start(chart)}")
     menu = main_menu_under_a_transition(program_dir)
     expect(screen_name(menu) != "the journey map" and find_start(menu) is None,
            f"the main menu under a transition read as {screen_name(menu)} with its start square at "
