@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""How the suites tell a screen and a screen at rest, on pictures made from
-the program's own art and on pictures as a slow game saves them.
+"""How the suites tell a screen, a screen at rest and a swap made, on
+pictures made from the program's own art and on pictures as a slow game
+saves them.
 
     ScreenReadersTest.py PROGRAM_DIR"""
 
@@ -70,7 +71,6 @@ class SlowGame:
         self.frames = list(frames)
         self.clock = 0.0
         self.last = self.previous = None
-        self.kept = []
 
     def screenshot(self, label, keep=True):
         frame = self.frames.pop(0) if len(self.frames) > 1 else self.frames[0]
@@ -82,7 +82,7 @@ class SlowGame:
         return picture
 
     def keep(self, picture, label):
-        self.kept.append(label)
+        pass
 
 
 def main():
