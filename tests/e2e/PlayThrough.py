@@ -569,25 +569,38 @@ def swap_went_through(before, after):
     return score_change(before, after) > 0.5
 
 
+def unscored(boards):
+    """The swaps, numbered from 1, that did not score, of the pictures of the
+    board at rest each swap was made on followed by the one after the last."""
+    return [n for n in range(1, len(boards)) if not swap_went_through(boards[n - 1], boards[n])]
+
+
 def score_change(before, after):
     """How far the score's digits differ between two pictures of a board."""
     return after.difference(before, *after.box(SCORE))
 
 
 def play_swaps(game, count, label="swaps"):
-    """Swaps pieces that line up three, found on the board at rest."""
-    start = None
+    """Swaps pieces that line up three, found on the board at rest; each
+    swap taken scores. A pair of pictures, the board swapped on and the
+    board at rest after, is kept for each that did not."""
     began = time.time()
-    made = 0
-    for _ in range(count):
-        board, moves = board_to_swap(game, "before-" + label, keep=False)
-        start = start or board
-        if not moves:
-            break
+    boards = []
+    board, moves = board_to_swap(game, "before-" + label, keep=False)
+    while moves:
         swap_once(game, board, moves, label)
-        made += 1
-    picture = board_at_rest(game, label)[-1]
-    check(start is not None and same_board(start, picture) <= 61, f"{game.name}: the board changed with the {label}")
+        boards.append(board)
+        if len(boards) == count:
+            board = board_at_rest(game, label)[-1]
+            break
+        board, moves = board_to_swap(game, "before-" + label, keep=False)
+    boards.append(board)
+    missed = unscored(boards)
+    for n in missed:
+        game.keep(boards[n - 1], f"{label}-{n}-unscored-before")
+        game.keep(boards[n], f"{label}-{n}-unscored-after")
+    made = len(boards) - 1
+    check(made and not missed, f"{game.name}: each of the {label} scored (swaps {missed} of {made} did not)")
     print(f"{game.name}: {made} {label} in {time.time() - began:.1f} s", flush=True)
     return made
 

@@ -11,7 +11,7 @@ import sys
 import tempfile
 
 from gamedriver import Game, Picture, report
-from PlayThrough import MAP_STARTS, SCORE, find_start, map_square, screen_name, swap_went_through
+from PlayThrough import MAP_STARTS, SCORE, find_start, map_square, screen_name, unscored
 
 failures = []
 
@@ -106,13 +106,15 @@ def main():
     expect(settled.mean() == screen.mean(), f"the screen at rest is the transition's frame "
            f"(mean colour {settled.mean()}, the screen's is {screen.mean()})")
 
-    # A swap is read by the score: the refill may bring both cells' kinds
-    # back, and then only the score tells it was made.
-    board = flat("#202060")
-    scored = picture_of("-size", "800x600", "xc:#202060", "-fill", "white",
-                        "-draw", f"rectangle {SCORE[0] + 50},{SCORE[1] + 5} {SCORE[0] + 70},{SCORE[3] - 5}")
-    expect(swap_went_through(board, scored) and not swap_went_through(board, board),
-           "a swap read by what its two cells show, not by the score")
+    # A swap is read by the score: the refill may bring the kinds of every
+    # cell it touched back, and then only the score tells it was made.
+    def scoring(digits):
+        return picture_of("-size", "800x600", "xc:#202060", "-fill", "white", "-draw",
+                          f"rectangle {SCORE[0] + 10},{SCORE[1] + 5} {SCORE[0] + 10 + 20 * digits},{SCORE[3] - 5}")
+
+    boards = [scoring(1), scoring(2), scoring(3), scoring(3)]
+    expect(unscored(boards) == [3], f"swaps read by what the board's cells show, not by the score "
+           f"(read as unscored: {unscored(boards)}; only the third was)")
 
     return report(failures)
 
