@@ -200,7 +200,12 @@ void QuorbSwapApp::LoadComplete()
 void QuorbSwapApp::SetActive(bool isActive)
 {
     App::SetActive(isActive);
-    if (!isActive && game != nullptr)
+    PauseWhileAway();
+}
+
+void QuorbSwapApp::PauseWhileAway()
+{
+    if (!active && game != nullptr)
         game->SetPaused(1);
 }
 

@@ -42,6 +42,8 @@ class QuorbSwapApp : public App
     void PostDraw() override;
     void Initialize() override;
     void SetActive(bool active) override;
+    // The game pauses while the window is in the background.
+    void PauseWhileAway();
     void Load() override;
     void LoadComplete() override;
     // One entry of the asset table into the member it fills.

@@ -53,7 +53,20 @@ void Transition::Update()
     scale = scale * 0.99f - 0.1f;
     angle = angle + spin;
     if (scale <= 0.0f)
-        Kill();
+        End();
+}
+
+// The game refuses to pause while the piece runs, so a pause asked meanwhile
+// (the window gone to the background, minimized for the screen saver or a
+// sleep) is asked again here, of whatever game has arrived: it never plays
+// on alone. A newer transition still running asks at its own end.
+void Transition::End()
+{
+    Kill();
+    if (app->transition != this)
+        return;
+    app->transition = nullptr;
+    app->PauseWhileAway();
 }
 
 void Transition::Draw()

@@ -18,6 +18,7 @@ class Transition : public Object
     void Update() override;
     void Draw() override;
     void SwitchScreen();
+    void End();
 
     QuorbSwapApp* app = nullptr;
     int32_t kind = 0; // piece art 0..7, 8 for the skull

@@ -1,6 +1,7 @@
 // The whole application, headless: start-up and loading, the first profile,
 // the switch to the next screen, the profile dialogs, quitting from inside
-// every modal dialog, and the focus going in the middle of a move.
+// every modal dialog, and the focus going in the middle of a move or of a
+// screen switch.
 #include "game/AddProfileDialog.h"
 #include "game/AppAsset.h"
 #include "game/Board.h"
@@ -9,8 +10,10 @@
 #include "game/InfoDialog.h"
 #include "game/LoseOverlay.h"
 #include "game/PauseOverlay.h"
+#include "game/Map.h"
 #include "game/ProfileManagerDialog.h"
 #include "game/Quorb.h"
+#include "game/ReadyOverlay.h"
 #include "game/TitleScreen.h"
 #include "game/Transition.h"
 
@@ -542,5 +545,119 @@ TEST(QuorbSwapApp, APressJustBeforeTheFocusGoesIsActedOnBeforeThePause)
                  });
     }
     app.When([&] { return !app.game->IsPaused(); }, [&] { app.Quit(); });
+    harness.RunAndClose();
+}
+
+namespace {
+
+int CountPauseScreens(ScriptedQuorbSwapApp& app)
+{
+    int count = 0;
+    for (int i = 0; i < app.rootGadgets.live.Count(); ++i)
+        if (auto* pause = dynamic_cast<PauseOverlay*>(static_cast<Object*>(app.rootGadgets.live.Get(i))))
+            count += pause->killed ? 0 : 1;
+    return count;
+}
+
+// The focus change, taken by the window's own pump as a player's would be.
+void ChangeFocus(ScriptedQuorbSwapApp& app, SdlEventInjector::WindowChange change)
+{
+    SdlEventInjector::Window(change);
+    app.PumpMessages();
+}
+
+} // namespace
+
+// The game refuses to pause while a screen switch runs; a pause asked then
+// (the window gone to the background) is asked again of the game that has
+// arrived once the switch ends: it arrives paused, under one pause screen,
+// and what runs down in it stands still until the player is back. A window
+// back before the end leaves the game running.
+TEST(QuorbSwapApp, AGameArrivingWhileTheWindowIsAwayArrivesPaused)
+{
+    using Change = SdlEventInjector::WindowChange;
+    struct Case
+    {
+        const char* what;
+        GameMode mode;
+        bool backBeforeTheEnd;
+        // Starts the switch from a game of that mode, at rest.
+        std::function<void(ScriptedQuorbSwapApp&)> start;
+        // What runs down in the game that arrives, while it plays.
+        std::function<float(ScriptedQuorbSwapApp&)> clock;
+    };
+    const auto pressure = [](ScriptedQuorbSwapApp& app) { return app.game->board->pressure; };
+    const auto resume = [](ScriptedQuorbSwapApp& app) {
+        app.GoToMainMenu(false); // writes the game, its clock started
+        app.resumeGame = true;
+        app.GoToGame(true);
+    };
+    const auto duelFromTheMap = [](ScriptedQuorbSwapApp& app) {
+        app.game->levelType = LevelType::Duel;
+        app.game->mapDifficulty = 50;
+        app.game->StartLevel(true);
+    };
+    const auto readyBanner = [](ScriptedQuorbSwapApp& app) { return app.game->board->readyOverlay->phase; };
+    const Case cases[] = {
+        {"a Speed game resumed", GameMode::Speed, false, resume, pressure},
+        {"a duel started from the journey's map", GameMode::Journey, false, duelFromTheMap, readyBanner},
+        {"a Speed game resumed, the window back before the switch ends", GameMode::Speed, true, resume,
+         pressure},
+    };
+    GameAppHarness harness;
+    ScriptedQuorbSwapApp& app = harness.Start();
+    app.updateLimit = kUpdateLimit;
+    app.When([&] { return Settled(app); }, [&] { EnterProfile(app); });
+    int markedAt = 0;
+    float marked = 0.0f;
+    for (const Case& c : cases) {
+        app.When([&] { return Settled(app); },
+                 [&] {
+                     app.gameMode = c.mode;
+                     app.resumeGame = false;
+                     app.GoToGame(false);
+                 });
+        if (c.mode == GameMode::Speed)
+            // A swap, taken or not, starts the Speed game's clock.
+            app.When([&] { return IdleBoard(app) != nullptr; },
+                     [&] {
+                         Board& board = *IdleBoard(app);
+                         for (int column : {3, 4}) {
+                             const Point at = CellCentre(board, column, 3);
+                             app.input.Click(int(at.x), int(at.y));
+                         }
+                     });
+        app.When([&] { return c.mode == GameMode::Journey ? app.game->map != nullptr : IdleBoard(app) != nullptr; },
+                 [&] { c.start(app); });
+        // The moment after the click, before the game it leads to exists.
+        app.When([&] { return app.transition != nullptr; }, [&] { ChangeFocus(app, Change::FocusLost); });
+        if (c.backBeforeTheEnd)
+            app.When([&] { return app.transition != nullptr && !app.transition->growing; },
+                     [&] { ChangeFocus(app, Change::FocusGained); });
+        app.When([&] { return app.transition == nullptr; },
+                 [&] {
+                     EXPECT_EQ(app.game->IsPaused(), !c.backBeforeTheEnd) << c.what;
+                     EXPECT_EQ(CountPauseScreens(app), c.backBeforeTheEnd ? 0 : 1) << c.what;
+                     markedAt = app.updates;
+                     marked = c.clock(app);
+                 });
+        if (!c.backBeforeTheEnd) {
+            app.When([&] { return app.updates >= markedAt + 50; },
+                     [&] {
+                         EXPECT_EQ(c.clock(app), marked) << c.what << ": it ran on while the player was away";
+                         EXPECT_EQ(CountPauseScreens(app), 1) << c.what;
+                         ChangeFocus(app, Change::FocusGained);
+                     });
+            app.When([&] { return app.active; },
+                     [&] {
+                         if (PauseOverlay* pause = app.Find<PauseOverlay>())
+                             app.ClickOn(*pause);
+                     });
+        }
+        // What stood still was a clock that runs: once played, it moves.
+        app.When([&] { return !app.game->IsPaused() && c.clock(app) != marked; },
+                 [&] { app.CloseAllScreens(); });
+    }
+    app.When([&] { return app.game == nullptr; }, [&] { app.Quit(); });
     harness.RunAndClose();
 }

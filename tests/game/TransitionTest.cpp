@@ -62,3 +62,21 @@ TEST_F(TransitionSteps, AfterALostLevelTheNextOneShowsTheSkullOnce)
     delete normal;
     EXPECT_EQ(app.transition, nullptr);
 }
+
+// The older of two transitions at once ends first: the slot, and with it the
+// game's refusal to pause, stay with the newer one until its own end.
+TEST_F(TransitionSteps, TheOlderOfTwoEndingLeavesTheSlotToTheNewer)
+{
+    auto* older = new Transition(&app, TransitionTarget::StartLevel);
+    for (int update = 0; update < 20; ++update)
+        older->Update();
+    auto* newer = new Transition(&app, TransitionTarget::StartLevel);
+    while (!older->killed)
+        older->Update();
+    EXPECT_EQ(app.transition, newer);
+    while (!newer->killed)
+        newer->Update();
+    EXPECT_EQ(app.transition, nullptr) << "the switch is over once the newer has shrunk away";
+    delete older;
+    delete newer;
+}
