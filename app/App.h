@@ -115,6 +115,8 @@ class App
     // --- window and system messages ---
     void WindowProc(Platform::Window* window, uint32_t message, uint32_t wParam, uint32_t lParam);
     void QueueMessage(Platform::Window* window, uint32_t message, uint32_t wParam, uint32_t lParam);
+    // Queued behind the input before it, and the queue walked at once.
+    void QueueInOrder(Platform::Window* window, uint32_t message, uint32_t wParam, uint32_t lParam);
     void ToggleFullscreen();
     // Loading, a mode switch and full screen refuse sleep and the screen
     // saver.

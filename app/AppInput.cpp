@@ -81,6 +81,9 @@ void App::DispatchInput(const InputRecord& record)
     case Msg::Activate:
         HandleActivate(record.wParam);
         break;
+    case Msg::SysKeyDown:
+        HandleSysKeyDown(record.wParam);
+        break;
     case Msg::MouseMove:
         if (PointerHeld())
             MouseDrag(x, y);

@@ -129,15 +129,8 @@ void App::WindowProc(Platform::Window* source, uint32_t message, uint32_t wParam
         return;
     switch (message) {
     case Msg::Activate:
-        // The change takes its place behind the input that came before it:
-        // a press made just before the focus went is acted on before the
-        // deactivation, and never reaches a pause screen the deactivation
-        // opens. The queue is walked at once, so the change still takes
-        // effect in the pump that brought it.
-        if (theGraphics.mStarted && !quit) {
-            QueueMessage(source, message, wParam, lParam);
-            ProcessInputQueue();
-        }
+    case Msg::SysKeyDown:
+        QueueInOrder(source, message, wParam, lParam);
         break;
     case Msg::Paint:
         if (!minimized && theGraphics.mStarted && !theGraphics.IsLost())
@@ -162,9 +155,6 @@ void App::WindowProc(Platform::Window* source, uint32_t message, uint32_t wParam
                 theGraphics.CopyToClipboard();
         }
         QueueMessage(source, message, wParam, lParam);
-        break;
-    case Msg::SysKeyDown:
-        HandleSysKeyDown(wParam);
         break;
     case Msg::SysKeyUp:
         modeSwitchRunning = false;
@@ -326,6 +316,19 @@ void App::SetActive(bool isActive)
     // Now inactive: one last frame shows what the application left behind.
     if (window)
         WindowProc(window.get(), Msg::Paint, 0, 0);
+}
+
+// A change of activation, and Alt+Enter's switch (which passes through an
+// inactive window), take their place behind the input that came before
+// them: a press made just before is acted on first, and never reaches a
+// pause screen the change opens. The queue is walked at once, so the change
+// still takes effect in the pump that brought it.
+void App::QueueInOrder(Platform::Window* source, uint32_t message, uint32_t wParam, uint32_t lParam)
+{
+    if (theGraphics.mStarted && !quit) {
+        QueueMessage(source, message, wParam, lParam);
+        ProcessInputQueue();
+    }
 }
 
 void App::QueueMessage(Platform::Window* source, uint32_t message, uint32_t wParam, uint32_t lParam)

@@ -2,6 +2,7 @@
 // the switch to the next screen, the profile dialogs, quitting from inside
 // every modal dialog, and the focus going in the middle of a move or of a
 // screen switch.
+#include "app/Graphics.h"
 #include "game/AddProfileDialog.h"
 #include "game/AppAsset.h"
 #include "game/Board.h"
@@ -659,5 +660,79 @@ TEST(QuorbSwapApp, AGameArrivingWhileTheWindowIsAwayArrivesPaused)
                  [&] { app.CloseAllScreens(); });
     }
     app.When([&] { return app.game == nullptr; }, [&] { app.Quit(); });
+    harness.RunAndClose();
+}
+
+// Alt+Enter back to a window passes through an inactive window, which
+// pauses the game. Made in one pump with what came before it, it acts after
+// that input: a press on the second piece of a chosen pair swaps the pair
+// before the pause, and a P before it pauses the game, where the switch's
+// pause screen would otherwise take the P and play on.
+TEST(QuorbSwapApp, AltEnterBackToAWindowActsAfterTheInputBeforeIt)
+{
+    struct Case
+    {
+        const char* what;
+        bool pressOnThePair; // or P typed
+    };
+    const Case cases[] = {{"a press on the second piece of a chosen pair", true}, {"P typed", false}};
+    const auto altEnter = [] {
+        SdlEventInjector::Key("Return", true, true);
+        SdlEventInjector::Key("Return", false, true);
+    };
+    GameAppHarness harness;
+    ScriptedQuorbSwapApp& app = harness.Start();
+    app.updateLimit = kUpdateLimit;
+    app.When([&] { return Settled(app); },
+             [&] {
+                 EnterProfile(app);
+                 app.gameMode = GameMode::Casual;
+                 app.resumeGame = false;
+                 app.GoToGame(false);
+             });
+    int pumpedAt = 0;
+    for (const Case& c : cases) {
+        app.When([&] { return IdleBoard(app) != nullptr; },
+                 [&] {
+                     altEnter();
+                     app.PumpMessages();
+                     EXPECT_TRUE(theGraphics.mFullscreen) << c.what;
+                 });
+        app.When([&] { return IdleBoard(app) != nullptr; },
+                 [&] {
+                     Board& board = *IdleBoard(app);
+                     Quorb* left = PieceIn(board, 3, 3);
+                     Quorb* right = PieceIn(board, 4, 3);
+                     if (c.pressOnThePair) {
+                         const Point chosen = CellCentre(board, 3, 3);
+                         app.input.Click(int(chosen.x), int(chosen.y));
+                         const Point press = CellCentre(board, 4, 3);
+                         SdlEventInjector::MouseButton(int(press.x), int(press.y), SdlEventInjector::Button::Left,
+                                                       true);
+                     } else {
+                         SdlEventInjector::Key("P", true);
+                         SdlEventInjector::Text("p");
+                         SdlEventInjector::Key("P", false);
+                     }
+                     altEnter();
+                     app.PumpMessages();
+                     pumpedAt = app.updates;
+                     EXPECT_FALSE(theGraphics.mFullscreen) << c.what;
+                     if (c.pressOnThePair) {
+                         EXPECT_EQ(board.swapFirst, left) << c.what << ": the pair swaps";
+                         EXPECT_EQ(board.swapSecond, right) << c.what << ": the pair swaps";
+                     }
+                 });
+        // Input left queued would reach the pause screen in the first of
+        // these updates.
+        app.When([&] { return app.updates >= pumpedAt + 10; },
+                 [&] {
+                     EXPECT_TRUE(app.game->IsPaused()) << c.what << ": the game stays paused";
+                     EXPECT_EQ(CountPauseScreens(app), 1) << c.what;
+                     if (PauseOverlay* pause = app.Find<PauseOverlay>())
+                         app.ClickOn(*pause);
+                 });
+    }
+    app.When([&] { return !app.game->IsPaused(); }, [&] { app.Quit(); });
     harness.RunAndClose();
 }
