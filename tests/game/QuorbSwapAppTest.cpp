@@ -75,6 +75,18 @@ Quorb* PieceIn(const Board& board, int column, int row)
     return board.PieceAt((column + 0.5f) * board.cellSize, (row + 0.5f) * board.cellSize);
 }
 
+// Once loaded, a new Casual game for a profile of its own.
+void StartCasualGame(ScriptedQuorbSwapApp& app)
+{
+    app.When([&app] { return Settled(app); },
+             [&app] {
+                 EnterProfile(app);
+                 app.gameMode = GameMode::Casual;
+                 app.resumeGame = false;
+                 app.GoToGame(false);
+             });
+}
+
 } // namespace
 
 TEST(QuorbSwapApp, FirstStartLoadsAsksForAProfileAndSwitchesOnTick44)
@@ -494,13 +506,7 @@ TEST(QuorbSwapApp, APressJustBeforeTheFocusGoesIsActedOnBeforeThePause)
     GameAppHarness harness;
     ScriptedQuorbSwapApp& app = harness.Start();
     app.updateLimit = kUpdateLimit;
-    app.When([&] { return Settled(app); },
-             [&] {
-                 EnterProfile(app);
-                 app.gameMode = GameMode::Casual;
-                 app.resumeGame = false;
-                 app.GoToGame(false);
-             });
+    StartCasualGame(app);
     int pumpedAt = 0;
     for (const Case& c : cases) {
         app.When([&] { return IdleBoard(app) != nullptr; },
@@ -683,13 +689,7 @@ TEST(QuorbSwapApp, AltEnterBackToAWindowActsAfterTheInputBeforeIt)
     GameAppHarness harness;
     ScriptedQuorbSwapApp& app = harness.Start();
     app.updateLimit = kUpdateLimit;
-    app.When([&] { return Settled(app); },
-             [&] {
-                 EnterProfile(app);
-                 app.gameMode = GameMode::Casual;
-                 app.resumeGame = false;
-                 app.GoToGame(false);
-             });
+    StartCasualGame(app);
     int pumpedAt = 0;
     for (const Case& c : cases) {
         app.When([&] { return IdleBoard(app) != nullptr; },
