@@ -573,46 +573,77 @@ void ChangeFocus(ScriptedQuorbSwapApp& app, SdlEventInjector::WindowChange chang
     app.PumpMessages();
 }
 
+// A message of the desktop's, posted as the thread that hears the buses
+// posts it, and taken by the window's pump.
+void FromTheDesktop(ScriptedQuorbSwapApp& app, uint32_t message, uint32_t wParam)
+{
+    Platform::Window::PostFromThread(message, wParam, 0);
+    app.PumpMessages();
+}
+
 } // namespace
 
 // The game refuses to pause while a screen switch runs; a pause asked then
-// (the window gone to the background) is asked again of the game that has
-// arrived once the switch ends: it arrives paused, under one pause screen,
-// and what runs down in it stands still until the player is back. A window
-// back before the end leaves the game running.
+// (the window gone to the background, or minimized for the screen saver or
+// a sleep) is asked again of the game that has arrived once the switch
+// ends: it arrives paused, under one pause screen, and what runs down in it
+// stands still until the player is back. A window back before the end
+// leaves the game running.
 TEST(QuorbSwapApp, AGameArrivingWhileTheWindowIsAwayArrivesPaused)
 {
     using Change = SdlEventInjector::WindowChange;
+    using App = ScriptedQuorbSwapApp;
     struct Case
     {
         const char* what;
         GameMode mode;
-        bool backBeforeTheEnd;
         // Starts the switch from a game of that mode, at rest.
-        std::function<void(ScriptedQuorbSwapApp&)> start;
+        std::function<void(App&)> start;
         // What runs down in the game that arrives, while it plays.
-        std::function<float(ScriptedQuorbSwapApp&)> clock;
+        std::function<float(App&)> clock;
+        std::function<void(App&)> away;
+        std::function<void(App&)> back;
+        bool backBeforeTheEnd;
     };
-    const auto pressure = [](ScriptedQuorbSwapApp& app) { return app.game->board->pressure; };
-    const auto resume = [](ScriptedQuorbSwapApp& app) {
+    const auto resume = [](App& app) {
         app.GoToMainMenu(false); // writes the game, its clock started
         app.resumeGame = true;
         app.GoToGame(true);
     };
-    const auto duelFromTheMap = [](ScriptedQuorbSwapApp& app) {
-        app.game->levelType = LevelType::Duel;
-        app.game->mapDifficulty = 50;
-        app.game->StartLevel(true);
+    const auto levelFromTheMap = [](LevelType type) {
+        return [type](App& app) {
+            app.game->levelType = type;
+            app.game->mapDifficulty = 50;
+            app.game->StartLevel(true);
+        };
     };
-    const auto readyBanner = [](ScriptedQuorbSwapApp& app) { return app.game->board->readyOverlay->phase; };
+    const auto pressure = [](App& app) { return app.game->board->pressure; };
+    const auto readyBanner = [](App& app) { return app.game->board->readyOverlay->phase; };
+    const auto focusLost = [](App& app) { ChangeFocus(app, Change::FocusLost); };
+    const auto focusBack = [](App& app) { ChangeFocus(app, Change::FocusGained); };
+    const auto screenSaver = [](App& app) {
+        FromTheDesktop(app, Platform::Message::SysCommand, Platform::Command::ScreenSave);
+    };
+    const auto sleep = [](App& app) {
+        FromTheDesktop(app, Platform::Message::PowerBroadcast, Platform::PowerEvent::Suspend);
+    };
+    const auto wake = [](App& app) {
+        FromTheDesktop(app, Platform::Message::PowerBroadcast, Platform::PowerEvent::ResumeAutomatic);
+        ChangeFocus(app, Change::FocusGained);
+    };
     const Case cases[] = {
-        {"a Speed game resumed", GameMode::Speed, false, resume, pressure},
-        {"a duel started from the journey's map", GameMode::Journey, false, duelFromTheMap, readyBanner},
-        {"a Speed game resumed, the window back before the switch ends", GameMode::Speed, true, resume,
-         pressure},
+        {"a Speed game resumed, the focus gone", GameMode::Speed, resume, pressure, focusLost, focusBack, false},
+        {"a duel started from the journey's map, the focus gone", GameMode::Journey,
+         levelFromTheMap(LevelType::Duel), readyBanner, focusLost, focusBack, false},
+        {"a Speed game resumed, the screen saver started", GameMode::Speed, resume, pressure, screenSaver,
+         focusBack, false},
+        {"a level started from the journey's map, the machine gone to sleep", GameMode::Journey,
+         levelFromTheMap(LevelType::Meter), readyBanner, sleep, wake, false},
+        {"a Speed game resumed, the window back before the switch ends", GameMode::Speed, resume, pressure,
+         focusLost, focusBack, true},
     };
     GameAppHarness harness;
-    ScriptedQuorbSwapApp& app = harness.Start();
+    App& app = harness.Start();
     app.updateLimit = kUpdateLimit;
     app.When([&] { return Settled(app); }, [&] { EnterProfile(app); });
     int markedAt = 0;
@@ -637,10 +668,13 @@ TEST(QuorbSwapApp, AGameArrivingWhileTheWindowIsAwayArrivesPaused)
         app.When([&] { return c.mode == GameMode::Journey ? app.game->map != nullptr : IdleBoard(app) != nullptr; },
                  [&] { c.start(app); });
         // The moment after the click, before the game it leads to exists.
-        app.When([&] { return app.transition != nullptr; }, [&] { ChangeFocus(app, Change::FocusLost); });
+        app.When([&] { return app.transition != nullptr; },
+                 [&] {
+                     c.away(app);
+                     EXPECT_FALSE(app.active) << c.what;
+                 });
         if (c.backBeforeTheEnd)
-            app.When([&] { return app.transition != nullptr && !app.transition->growing; },
-                     [&] { ChangeFocus(app, Change::FocusGained); });
+            app.When([&] { return app.transition != nullptr && !app.transition->growing; }, [&] { c.back(app); });
         app.When([&] { return app.transition == nullptr; },
                  [&] {
                      EXPECT_EQ(app.game->IsPaused(), !c.backBeforeTheEnd) << c.what;
@@ -653,7 +687,7 @@ TEST(QuorbSwapApp, AGameArrivingWhileTheWindowIsAwayArrivesPaused)
                      [&] {
                          EXPECT_EQ(c.clock(app), marked) << c.what << ": it ran on while the player was away";
                          EXPECT_EQ(CountPauseScreens(app), 1) << c.what;
-                         ChangeFocus(app, Change::FocusGained);
+                         c.back(app);
                      });
             app.When([&] { return app.active; },
                      [&] {
