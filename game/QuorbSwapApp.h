@@ -47,7 +47,7 @@ class QuorbSwapApp : public App
     void Load() override;
     void LoadComplete() override;
     // One entry of the asset table into the member it fills.
-    void LoadAsset(const AppAsset& asset);
+    virtual void LoadAsset(const AppAsset& asset);
 
     // The high-score tables and the profile list, as the start reads them.
     void LoadSharedFiles();

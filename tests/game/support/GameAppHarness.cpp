@@ -2,16 +2,29 @@
 
 #include "app/Gadget.h"
 #include "app/Random.h"
+#include "game/AppAsset.h"
 #include "platform/Shell.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace {
+
+// Loading takes seconds alone; a sanitizer build on a machine ten times
+// oversubscribed takes minutes, and the suite's limit is ten.
+constexpr std::chrono::seconds kLoadingLimit{240};
+
+std::chrono::milliseconds LoadDelayAsked()
+{
+    const char* delay = std::getenv("QS_TEST_LOAD_DELAY_MS");
+    return std::chrono::milliseconds(delay ? std::atoi(delay) : 0);
+}
 
 fs::path ProgramFolder()
 {
@@ -31,14 +44,17 @@ ScriptedQuorbSwapApp::ScriptedQuorbSwapApp()
     // Its own name: no clash with a running game's single-instance lock.
     SetName(UniqueAppName().c_str());
     SetSpeed(4.0f);
+    loadDelay = LoadDelayAsked();
+    const auto delays = loadDelay * static_cast<int>(AppAssetTable().size());
+    loadingLimit = kLoadingLimit + std::chrono::ceil<std::chrono::seconds>(delays);
 }
 
 void ScriptedQuorbSwapApp::Update()
 {
     QuorbSwapApp::Update();
-    ++updates;
-    if (updates > updateLimit) {
-        timedOut = true;
+    if (++updates == 1)
+        loadingStarted = std::chrono::steady_clock::now();
+    if (OutOfTime()) {
         Quit();
         return;
     }
@@ -49,6 +65,35 @@ void ScriptedQuorbSwapApp::Update()
         Step& step = steps[nextStep++];
         step.action();
     }
+}
+
+bool ScriptedQuorbSwapApp::OutOfTime()
+{
+    if (timedOut)
+        return true;
+    if (loaded)
+        timedOut = ++updatesLoaded > updateLimit;
+    else if (std::chrono::steady_clock::now() - loadingStarted > loadingLimit) {
+        // Told at once: a loader that hangs holds the quit for good.
+        ADD_FAILURE() << "loading did not finish within " << loadingLimit.count() << " s (" << loadDone
+                      << " of " << loadTotal << " steps done)";
+        timedOut = true;
+    }
+    return timedOut;
+}
+
+void ScriptedQuorbSwapApp::LoadAsset(const AppAsset& asset)
+{
+    HoldLoader();
+    QuorbSwapApp::LoadAsset(asset);
+}
+
+void ScriptedQuorbSwapApp::HoldLoader()
+{
+    const auto until = std::chrono::steady_clock::now() + loadDelay;
+    // In short naps, so a quit is not held up.
+    while (!quit && (std::chrono::steady_clock::now() < until || updates < holdLoadingUntil))
+        std::this_thread::sleep_for(5ms);
 }
 
 void ScriptedQuorbSwapApp::Draw()
@@ -108,7 +153,8 @@ void GameAppHarness::RunAndClose()
 {
     app->Go();
     EXPECT_FALSE(app->timedOut) << "the script stopped at step " << app->nextStep << " of "
-                                << app->steps.size();
+                                << app->steps.size() << ", " << app->updatesLoaded
+                                << " updates after loading";
     app->Quit();
     delete app;
     app = nullptr;

@@ -10,6 +10,8 @@
 #include "support/TemporaryDesktop.h"
 #include "support/TemporaryFolder.h"
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -27,6 +29,8 @@ class ScriptedQuorbSwapApp : public QuorbSwapApp
     ScriptedQuorbSwapApp();
 
     void Update() override;
+    // Holds the loader as loadDelay and holdLoadingUntil ask, then loads.
+    void LoadAsset(const AppAsset& asset) override;
     // With handDrawnOnly, the main loop's frames draw nothing: only DrawByHand draws, so
     // that drawing takes no random numbers between the frames a test looks at.
     void Draw() override;
@@ -52,14 +56,32 @@ class ScriptedQuorbSwapApp : public QuorbSwapApp
     QueuedInput input{*this};
     std::vector<Step> steps;
     size_t nextStep = 0;
-    int updates = 0;
-    // The run is ended by force after this many updates.
+    // Every update, loading or not; read by the loader too.
+    std::atomic<int> updates{0};
+    // The run is ended by force after this many updates once loaded. The
+    // game's clock runs at its own pace while the loader goes at the
+    // machine's, so loading is bounded by wall-clock time instead.
     int updateLimit = 6000;
+    int updatesLoaded = 0;
     bool timedOut = false;
     bool handDrawnOnly = false;
+    // To show the scripts wait for loading however long it takes: a sleep
+    // before each asset (QS_TEST_LOAD_DELAY_MS), and a hold of the loader
+    // until the game has made that many updates.
+    std::chrono::milliseconds loadDelay;
+    std::atomic<int> holdLoadingUntil{0};
+    // What a machine many times oversubscribed needs, below the suite's
+    // own limit, plus the delay asked for.
+    std::chrono::seconds loadingLimit;
 
   private:
+    // Whether this update ends the run: loading past its time, or the
+    // script past its updates.
+    bool OutOfTime();
+    void HoldLoader();
+
     bool drawingByHand = false;
+    std::chrono::steady_clock::time_point loadingStarted;
 };
 
 // Runs one application in a fresh working folder with the program's asset
