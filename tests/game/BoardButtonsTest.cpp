@@ -60,13 +60,13 @@ TEST(BoardButtonsTest, EveryButtonTakesPressesOverAllOfItsArtOnEveryLayout)
 {
     GameAppHarness harness;
     ScriptedQuorbSwapApp& app = harness.Start();
-    app.updateLimit = kUpdateLimit;
+    // The sweep of every layout takes some 8000 updates.
+    app.updateLimit = 16000;
     app.handDrawnOnly = true;
     const std::vector<BoardLayout> layouts = BoardLayouts();
     size_t next = 0;
     bool duelMenuOpened = false;
-    // Fast only once loaded: the update limit then leaves loading, which
-    // runs on its own thread, as long as a busy machine needs.
+    // Fast only once loaded: the loader, on its own thread, keeps its pace.
     app.When([&] { return Settled(app); },
              [&] {
                  app.SetSpeed(40.0f);

@@ -271,7 +271,6 @@ std::vector<Blocks> DrawEveryScreen(const Mode& mode)
         << "\r\nDX::SafeMode=" << (mode.rendererSwitch[1] == 's' ? "true" : "false")
         << "\r\nDX::UseCustomCursors=false\r\n";
     Scripted& app = harness.Start(mode.rendererSwitch);
-    app.updateLimit = kUpdateLimit;
     app.handDrawnOnly = true;
     // Once loaded, time moves only as the loop sleeps, and by whole updates (2 ms at
     // this speed): every mode runs the same updates. Each nap then runs a good many

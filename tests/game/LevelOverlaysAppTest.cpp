@@ -61,7 +61,6 @@ TEST(LevelOverlaysAppTest, ALostCasualGameTakesTheNameForItsScoreThenShowsTheRec
 {
     GameAppHarness harness;
     ScriptedQuorbSwapApp& app = harness.Start();
-    app.updateLimit = 30000; // loading takes longer on a busy machine
     StartCasualGame(app);
     Board* board = nullptr;
     bool namedBeforePrompt = false;

@@ -55,7 +55,6 @@ TEST(MainMenuTest, EveryButtonDoesItsJob)
 {
     GameAppHarness harness;
     ScriptedQuorbSwapApp& app = harness.Start();
-    app.updateLimit = kUpdateLimit;
     auto picker = [&app] { return Top<GamePicker>(app); };
     bool optionsOpened = false;
     bool dialogOpened = false;
@@ -163,7 +162,6 @@ TEST(MainMenuTest, ResumingADamagedSaveTellsItAndStartsANewGame)
         SCOPED_TRACE(c.what);
         GameAppHarness harness;
         ScriptedQuorbSwapApp& app = harness.Start();
-        app.updateLimit = kUpdateLimit;
         std::filesystem::path save;
         std::uintmax_t cutTo = 0;
         std::string told;
@@ -251,7 +249,6 @@ TEST(MainMenuTest, NewGameAsksBeforeReplacingASaveAndOnlyAJourneyAsksTheDifficul
     };
     GameAppHarness harness;
     ScriptedQuorbSwapApp& app = harness.Start();
-    app.updateLimit = kUpdateLimit;
     std::vector<std::string> mismatches;
     auto picker = [&app] { return Top<GamePicker>(app); };
     app.When([&] { return Settled(app); }, [&] { EnterMainMenu(app); });
@@ -326,7 +323,6 @@ TEST(MainMenuTest, ButtonsAreIgnoredWhileASwitchIsUnderWayAndAQuitChoosesNothing
 {
     GameAppHarness harness;
     ScriptedQuorbSwapApp& app = harness.Start();
-    app.updateLimit = kUpdateLimit;
     bool dialogShown = false;
     bool noChoiceAfterQuit = false;
     app.everyUpdate = [&] {

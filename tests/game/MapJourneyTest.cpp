@@ -66,7 +66,6 @@ TEST(MapJourney, WalkedToTheGoalSavedAndResumedOnTheWay)
 {
     GameAppHarness harness;
     ScriptedQuorbSwapApp& app = harness.Start();
-    app.updateLimit = 60000;
     Phase phase = Phase::Loading;
     int levelsWon = 0;
     int clicksWaiting = 0;

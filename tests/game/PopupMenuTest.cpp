@@ -43,7 +43,6 @@ TEST(PopupMenuTest, PauseAndTheMenuOfAnEndlessGame)
 {
     GameAppHarness harness;
     ScriptedQuorbSwapApp& app = harness.Start();
-    app.updateLimit = kUpdateLimit;
     Game* game = nullptr;
     bool pausedByKey = false;
     bool resumedByKey = false;
@@ -119,7 +118,6 @@ TEST(PopupMenuTest, TheMainMenuMessageTellsWhetherTheGameWasSaved)
         SCOPED_TRACE(c.message);
         GameAppHarness harness;
         ScriptedQuorbSwapApp& app = harness.Start();
-        app.updateLimit = kUpdateLimit;
         String shown;
         bool backOnMainMenu = false;
         std::vector<InfoDialog*> messages;
@@ -164,7 +162,6 @@ TEST(PopupMenuTest, TheJourneyMenuGoesBackToTheMapOnlyWhenConfirmed)
 {
     GameAppHarness harness;
     ScriptedQuorbSwapApp& app = harness.Start();
-    app.updateLimit = kUpdateLimit;
     bool mapLayoutOnMap = true;
     bool journeyLayout = false;
     bool stillInLevel = false;

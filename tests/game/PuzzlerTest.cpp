@@ -57,7 +57,6 @@ TEST(PuzzlerTest, PiecesAreDraggedHomeAndPagesSlideBothWays)
     GameAppHarness harness;
     WriteOversizedLayout();
     ScriptedQuorbSwapApp& app = harness.Start();
-    app.updateLimit = kUpdateLimit;
     JigsawPieceRecord* loose = nullptr;
     Point home;
     int slideTicks = 0;
@@ -217,7 +216,6 @@ TEST(PuzzlerTest, OverTheGameOpensOnTheJigsawAndReturnsToTheGame)
 {
     GameAppHarness harness;
     ScriptedQuorbSwapApp& app = harness.Start();
-    app.updateLimit = kUpdateLimit;
     bool jigsawFirst = false;
     bool clickedWhileFading = false;
     bool backToGame = false;

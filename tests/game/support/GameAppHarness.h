@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+// What a script through the menus and a game needs once loaded, with room
+// to spare; loading is bounded apart, by wall-clock time.
+constexpr int kUpdateLimit = 6000;
+
 class ScriptedQuorbSwapApp : public QuorbSwapApp
 {
   public:
@@ -61,7 +65,7 @@ class ScriptedQuorbSwapApp : public QuorbSwapApp
     // The run is ended by force after this many updates once loaded. The
     // game's clock runs at its own pace while the loader goes at the
     // machine's, so loading is bounded by wall-clock time instead.
-    int updateLimit = 6000;
+    int updateLimit = kUpdateLimit;
     int updatesLoaded = 0;
     bool timedOut = false;
     bool handDrawnOnly = false;

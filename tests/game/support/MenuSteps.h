@@ -7,9 +7,6 @@
 #include "game/Transition.h"
 #include "platform/Files.h"
 
-// Loading alone takes thousands of updates in a sanitizer build.
-constexpr int kUpdateLimit = 30000;
-
 // Start-up is over and no screen switch is running.
 inline bool Settled(ScriptedQuorbSwapApp& app)
 {
