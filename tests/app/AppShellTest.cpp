@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -59,7 +60,7 @@ std::string InstanceName(const char* what)
 
 // A real application: its window under the dummy video driver, the graphics
 // device, input and sound started, a loader thread, and a script of window
-// events pushed in at given updates.
+// events pushed in at given updates once loaded.
 class ShellApp : public App
 {
   public:
@@ -81,6 +82,14 @@ class ShellApp : public App
     void Update() override
     {
         App::Update();
+        // The loader goes at the machine's pace, the updates at the clock's.
+        if (completions == 0) {
+            if (std::chrono::steady_clock::now() > loadingDeadline) {
+                ADD_FAILURE() << "loading did not finish within " << kLoadingLimit.count() << " s";
+                Quit();
+            }
+            return;
+        }
         ++updates;
         auto step = script.find(updates);
         if (step != script.end())
@@ -97,6 +106,10 @@ class ShellApp : public App
         return false;
     }
 
+    // A machine many times oversubscribed meets it, below the suite's limit.
+    static constexpr std::chrono::seconds kLoadingLimit{240};
+    const std::chrono::steady_clock::time_point loadingDeadline =
+        std::chrono::steady_clock::now() + kLoadingLimit;
     int updates = 0;
     int completions = 0;
     int notifications = 0;
