@@ -1170,8 +1170,9 @@ TEST_F(GameSaveTest, AFileThatCannotBeReadIsToldAndNeverWrittenOver)
     const auto started = std::chrono::steady_clock::now();
     const ChildExit readable = startAndSave(0);
     ASSERT_EQ(readable.code, 0) << readable.errorText;
-    const auto baseline = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
-    const unsigned bound = unsigned(20 * baseline.count() + 5);
+    // In fine steps: whole seconds took a start under one second for none.
+    const auto baseline = std::chrono::steady_clock::now() - started;
+    const unsigned bound = unsigned(std::chrono::ceil<std::chrono::seconds>(20 * baseline).count() + 10);
 
     // Why each save refused was not written, when the file or the folder
     // "spoiled" could not be read: the folder is named, for the three saves
