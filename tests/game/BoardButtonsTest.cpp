@@ -60,8 +60,6 @@ TEST(BoardButtonsTest, EveryButtonTakesPressesOverAllOfItsArtOnEveryLayout)
 {
     GameAppHarness harness;
     ScriptedQuorbSwapApp& app = harness.Start();
-    // The sweep of every layout takes some 8000 updates.
-    app.updateLimit = 16000;
     app.handDrawnOnly = true;
     const std::vector<BoardLayout> layouts = BoardLayouts();
     size_t next = 0;

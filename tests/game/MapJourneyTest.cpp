@@ -66,6 +66,8 @@ TEST(MapJourney, WalkedToTheGoalSavedAndResumedOnTheWay)
 {
     GameAppHarness harness;
     ScriptedQuorbSwapApp& app = harness.Start();
+    // A walk through every level to the goal.
+    app.updateLimit = 60000;
     Phase phase = Phase::Loading;
     int levelsWon = 0;
     int clicksWaiting = 0;

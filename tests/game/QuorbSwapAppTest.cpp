@@ -505,7 +505,6 @@ TEST(QuorbSwapApp, APressJustBeforeTheFocusGoesIsActedOnBeforeThePause)
                           {"a press that begins a drag", false, 5}};
     GameAppHarness harness;
     ScriptedQuorbSwapApp& app = harness.Start();
-    app.updateLimit = kUpdateLimit;
     StartCasualGame(app);
     int pumpedAt = 0;
     for (const Case& c : cases) {
@@ -644,7 +643,6 @@ TEST(QuorbSwapApp, AGameArrivingWhileTheWindowIsAwayArrivesPaused)
     };
     GameAppHarness harness;
     App& app = harness.Start();
-    app.updateLimit = kUpdateLimit;
     app.When([&] { return Settled(app); }, [&] { EnterProfile(app); });
     int markedAt = 0;
     float marked = 0.0f;
@@ -722,7 +720,6 @@ TEST(QuorbSwapApp, AltEnterBackToAWindowActsAfterTheInputBeforeIt)
     };
     GameAppHarness harness;
     ScriptedQuorbSwapApp& app = harness.Start();
-    app.updateLimit = kUpdateLimit;
     StartCasualGame(app);
     int pumpedAt = 0;
     for (const Case& c : cases) {

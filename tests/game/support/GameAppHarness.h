@@ -18,8 +18,9 @@
 #include <vector>
 
 // What a script through the menus and a game needs once loaded, with room
-// to spare; loading is bounded apart, by wall-clock time.
-constexpr int kUpdateLimit = 6000;
+// to spare for the waits that go at the machine's pace (a jingle, a
+// modal dialog's frames); loading is bounded apart, by wall-clock time.
+constexpr int kUpdateLimit = 30000;
 
 class ScriptedQuorbSwapApp : public QuorbSwapApp
 {
