@@ -77,7 +77,7 @@ TEST(MapJourney, WalkedToTheGoalSavedAndResumedOnTheWay)
     app.everyUpdate = [&] {
         switch (phase) {
         case Phase::Loading:
-            if (app.loading || app.titleScreen == nullptr)
+            if (!app.loadCompleted || app.titleScreen == nullptr)
                 return;
             for (uint8_t& shown : app.progress.tutorialShown)
                 shown = 1;

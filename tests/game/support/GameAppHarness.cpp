@@ -67,11 +67,17 @@ void ScriptedQuorbSwapApp::Update()
     }
 }
 
+void ScriptedQuorbSwapApp::LoadComplete()
+{
+    QuorbSwapApp::LoadComplete();
+    loadCompleted = true;
+}
+
 bool ScriptedQuorbSwapApp::OutOfTime()
 {
     if (timedOut)
         return true;
-    if (loaded)
+    if (loadCompleted)
         timedOut = ++updatesLoaded > updateLimit;
     else if (std::chrono::steady_clock::now() - loadingStarted > loadingLimit) {
         // Told at once: a loader that hangs holds the quit for good.

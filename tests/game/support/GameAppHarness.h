@@ -34,6 +34,9 @@ class ScriptedQuorbSwapApp : public QuorbSwapApp
     ScriptedQuorbSwapApp();
 
     void Update() override;
+    // The game has seen loading end: LoadComplete ran, on the main thread.
+    // The loader's own flags change in the middle of an update.
+    void LoadComplete() override;
     // Holds the loader as loadDelay and holdLoadingUntil ask, then loads.
     void LoadAsset(const AppAsset& asset) override;
     // With handDrawnOnly, the main loop's frames draw nothing: only DrawByHand draws, so
@@ -68,6 +71,7 @@ class ScriptedQuorbSwapApp : public QuorbSwapApp
     // machine's, so loading is bounded by wall-clock time instead.
     int updateLimit = kUpdateLimit;
     int updatesLoaded = 0;
+    bool loadCompleted = false;
     bool timedOut = false;
     bool handDrawnOnly = false;
     // To show the scripts wait for loading however long it takes: a sleep

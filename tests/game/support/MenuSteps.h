@@ -10,7 +10,7 @@
 // Start-up is over and no screen switch is running.
 inline bool Settled(ScriptedQuorbSwapApp& app)
 {
-    return !app.loading && app.loaded && app.transition == nullptr;
+    return app.loadCompleted && app.transition == nullptr;
 }
 
 // The topmost root gadget when it is a T, or null.
