@@ -3,6 +3,7 @@
 #include "platform/BatteryWatch.h"
 #include "platform/DesktopNotice.h"
 #include "platform/ScreenSaverSignal.h"
+#include "platform/SessionBus.h"
 #include "platform/SleepInhibitors.h"
 #include "platform/XScreenSaverWatch.h"
 
@@ -74,7 +75,9 @@ struct DesktopEvents::Watch
 
     void Run();
     void Open();
-    bool Connect(Bus& into, int (*open)(sd_bus**), const char* name, const char* unheard);
+    // given is false where the environment names no bus: that is then the
+    // line's reason, not the refusal of an address put in its place.
+    bool Connect(Bus& into, int (*open)(sd_bus**), const char* name, bool given, const char* unheard);
     void TakeRequests();
     // Handles what a bus has for the program; false once it is lost.
     bool Process(Bus& bus, const char* name);
@@ -99,23 +102,30 @@ struct DesktopEvents::Watch
     std::thread thread;
 };
 
-bool DesktopEvents::Watch::Connect(Bus& into, int (*open)(sd_bus**), const char* name, const char* unheard)
+bool DesktopEvents::Watch::Connect(Bus& into, int (*open)(sd_bus**), const char* name, bool given,
+                                   const char* unheard)
 {
     const int r = open(&into.bus);
     if (r >= 0)
         return true;
     into.bus = nullptr;
-    TellUnreached(who + ": the " + name + " bus cannot be reached (" + std::strerror(-r) + "): " + unheard);
+    const std::string why =
+        given ? std::string("the ") + name + " bus cannot be reached (" + std::strerror(-r) + ")"
+              : std::string("no ") + name + " bus was given";
+    TellUnreached(who + ": " + why + ": " + unheard);
     return false;
 }
 
 void DesktopEvents::Watch::Open()
 {
-    if (Connect(system, &sd_bus_open_system, "system", "sleep and the battery go unheard")) {
+    // The system bus has its one place when no address names another: a
+    // machine without one is told by the reason its socket is not there.
+    if (Connect(system, &sd_bus_open_system, "system", true, "sleep and the battery go unheard")) {
         sleep.Start(system.bus);
         battery.Start(system.bus);
     }
-    if (Connect(session, &sd_bus_open_user, "session", "the desktop's screen saver goes unheard"))
+    if (Connect(session, &sd_bus_open_user, "session", SessionBusGiven(),
+                "the desktop's screen saver goes unheard"))
         screenSaver.Start(session.bus);
     std::string why;
     if (watchX && !xScreenSaver.Open(why))

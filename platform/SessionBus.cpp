@@ -11,6 +11,9 @@
 namespace Platform {
 
 namespace {
+// An address libdbus cannot open, and so starts no bus for.
+constexpr char kNoBus[] = "disabled:";
+
 // A D-Bus address value: bytes other than these are written %XX.
 std::string Escaped(const std::string& value)
 {
@@ -32,12 +35,19 @@ std::string UnlaunchedSessionAddress()
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime == nullptr || *runtime == '\0')
-        return "disabled:";
+        return kNoBus;
     const std::string path = std::string(runtime) + "/bus";
     struct stat status = {};
     if (stat(path.c_str(), &status) != 0 || !S_ISSOCK(status.st_mode))
-        return "disabled:";
+        return kNoBus;
     return "unix:path=" + Escaped(path);
+}
+
+bool SessionBusGiven()
+{
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string given = address != nullptr ? address : UnlaunchedSessionAddress();
+    return !given.empty() && given != kNoBus;
 }
 
 void KeepSessionBusUnlaunched()

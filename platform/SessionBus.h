@@ -18,4 +18,9 @@ void KeepSessionBusUnlaunched();
 // The address given when none is: the environment as it is now.
 std::string UnlaunchedSessionAddress();
 
+// Whether the environment gives a session bus: an address, or a socket in
+// the runtime folder. The address given for neither, or an empty one,
+// gives none.
+bool SessionBusGiven();
+
 } // namespace Platform

@@ -18,8 +18,8 @@ given by python3-dbusmock's templates:
   nothing; the screen saver service is heard on both of its objects;
 - with no session bus known the game leaves no bus of its own behind (a
   library's autolaunch would start dbus-launch and a dbus-daemon that
-  outlive it, and write under its home), and still finds one in its
-  runtime folder;
+  outlive it, and write under its home), says once that none was given,
+  and still finds one in its runtime folder;
 - a login manager that never answers, and no bus at all: the game starts,
   plays and quits as it does without them, saying once what it could not
   reach.
@@ -456,9 +456,10 @@ def bus_processes(own):
 
 
 def without_session_bus(program_dir, desktop):
-    """No session bus given: none is started for the game, and nothing is
-    written under its home; one in its runtime folder is still found (the
-    screen saver service is heard through it)."""
+    """No session bus given: none is started for the game, nothing is
+    written under its home, and the game says so as that, not as a bus it
+    could not reach; one in its runtime folder is still found (the screen
+    saver service is heard through it)."""
     for case, runtime_bus in (("no session bus", False), ("runtime folder's bus", True)):
         game = Game(program_dir, temporary_data_home(), name=case.replace(" ", "-"))
         game.wrapper = ["env", "-u", "DBUS_SESSION_BUS_ADDRESS"]
@@ -475,6 +476,12 @@ def without_session_bus(program_dir, desktop):
             check(watch.wait_iconify(1), f"{case}: the screen saver service is heard")
             game.click(700, 100, pause=0)
         ends_normally(game, case)
+        said = stderr_lines(game, "session bus")
+        if runtime_bus:
+            check(not said, f"{case}: says nothing of the session bus: {said}")
+        else:
+            check(len(said) == 1 and "no session bus was given: the desktop's screen saver goes unheard" in said[0],
+                  f"{case}: says once that no session bus was given: {said}")
         left = bus_processes(desktop.own_daemons())
         check(not left, f"{case}: no bus left running after the game: {left}")
         # Ended, so that the next case starts from none.

@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -492,6 +494,51 @@ TEST(DesktopEvents, BusesThatHangOrAreMissingHoldNothingUp)
     EXPECT_LT(seconds, 20.0);
     const std::string said = caught.Text();
     EXPECT_NE(said.find(name + ": the session bus cannot be reached"), std::string::npos) << said;
+}
+
+// A bus given but not there is told with the reason; a session bus not given
+// at all (no address and no socket in the runtime folder, or the address
+// given for none) is told as that, not by the refusal of the address put in
+// its place. The watch opens its buses before it looks for its end.
+TEST(DesktopEvents, ABusMissedIsToldAsGivenAndUnreachedOrNotGiven)
+{
+    TemporaryFolder folder;
+    mkdir((folder / "empty").c_str(), 0700);
+    mkdir((folder / "a file").c_str(), 0700);
+    folder.WriteText("a file/bus", "");
+    const std::string missing = "unix:path=" + (folder / "missing");
+    const std::string notThere = "the session bus cannot be reached (No such file or directory)";
+    const std::string notGiven = "no session bus was given";
+    struct Case
+    {
+        const char* what;
+        std::optional<std::string> address;
+        const char* runtime;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {"no address, nothing in the runtime folder", std::nullopt, "empty", notGiven},
+        {"no address, a file in the runtime folder", std::nullopt, "a file", notGiven},
+        {"the address given for none", "disabled:", "empty", notGiven},
+        {"an empty address", "", "empty", notGiven},
+        {"an address where no bus is", missing, "empty", notThere},
+    };
+    const ScopedVariable system("DBUS_SYSTEM_BUS_ADDRESS", missing.c_str());
+    const std::string systemLine =
+        ": the system bus cannot be reached (No such file or directory): sleep and the battery go unheard\n";
+    for (const Case& c : cases) {
+        const ScopedVariable session("DBUS_SESSION_BUS_ADDRESS", c.address);
+        const ScopedVariable runtime("XDG_RUNTIME_DIR", (folder / c.runtime).c_str());
+        const std::string name = ThisRun("DesktopEventsTest");
+        CaughtStderr caught;
+        Posted posted;
+        {
+            const Platform::DesktopEvents events(name, Into(posted), false);
+        }
+        EXPECT_EQ(caught.Text(),
+                  name + systemLine + name + ": " + c.why + ": the desktop's screen saver goes unheard\n")
+            << c.what;
+    }
 }
 
 TEST(DesktopNotice, EachLineIsToldOnce)
