@@ -10,13 +10,16 @@
 #include "support/Eventually.h"
 #include "support/LocalHttpServer.h"
 #include "support/ProgramSegments.h"
+#include "support/ScopedVariable.h"
 #include "support/TemporaryFolder.h"
+#include "support/XServer.h"
 #include "support/modules/HeldLoader.h"
 #include "support/modules/ThreadSanitizer.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -32,10 +35,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+// After the test framework and the program's headers: the X library's
+// macros (None, Bool) would rename their words.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 extern "C" void FaultUnderSmashedFrame();
 extern "C" void StoreUnderSmashedFrame();
@@ -691,6 +699,177 @@ TEST(CrashCatcherTest, TheReporterShowsOnlyThePlayersOwnReport)
         EXPECT_EQ(reporter.errorText.find("the player's own") != std::string::npos, shown) << reporter.errorText;
         EXPECT_EQ(reporter.errorText.find("ATTACKER"), std::string::npos) << reporter.errorText;
     }
+}
+
+namespace {
+// A process whose parent ends goes to the test's process while this lives,
+// not to the machine's first one: what a child leaves running is found.
+class OrphansComeHere
+{
+  public:
+    OrphansComeHere()
+    {
+        prctl(PR_GET_CHILD_SUBREAPER, &was);
+        prctl(PR_SET_CHILD_SUBREAPER, 1);
+    }
+    ~OrphansComeHere() { prctl(PR_SET_CHILD_SUBREAPER, was); }
+    OrphansComeHere(const OrphansComeHere&) = delete;
+    OrphansComeHere& operator=(const OrphansComeHere&) = delete;
+
+  private:
+    int was = 0;
+};
+
+// The processes below the test's, however deep, running one of the
+// programs named, as "name pid" each.
+std::vector<std::string> RunningBelowUs(const std::vector<std::string>& programs)
+{
+    std::map<pid_t, std::pair<pid_t, std::string>> processes; // parent, name
+    std::error_code gone;
+    for (const auto& entry : fs::directory_iterator("/proc", gone)) {
+        const pid_t pid = std::atoi(entry.path().filename().c_str());
+        std::string line;
+        std::getline(std::ifstream(entry.path() / "stat"), line);
+        // The state and the parent follow the name, which may hold spaces.
+        const size_t open = line.find('('), close = line.rfind(')');
+        if (pid > 0 && open != std::string::npos && close != std::string::npos && close + 4 < line.size() &&
+            line[close + 2] != 'Z')
+            processes[pid] = {std::atoi(line.c_str() + close + 4), line.substr(open + 1, close - open - 1)};
+    }
+    const auto parent = [&processes](pid_t pid) {
+        const auto found = processes.find(pid);
+        return found != processes.end() ? found->second.first : 0;
+    };
+    std::vector<std::string> found;
+    for (const auto& [pid, process] : processes) {
+        pid_t above = process.first;
+        for (int depth = 0; above > 1 && above != getpid() && depth < 64; ++depth)
+            above = parent(above);
+        if (above == getpid() && std::count(programs.begin(), programs.end(), process.second) != 0)
+            found.push_back(process.second + " " + std::to_string(pid));
+    }
+    return found;
+}
+
+// Ends the processes found, and waits until each is gone, reaped by us once
+// its parent is gone too.
+void EndAll(const std::vector<std::string>& found)
+{
+    std::vector<pid_t> pids;
+    for (const std::string& process : found)
+        pids.push_back(std::atoi(process.c_str() + process.rfind(' ')));
+    for (pid_t pid : pids)
+        kill(pid, SIGKILL);
+    WaitUntil([&pids] {
+        bool left = false;
+        for (pid_t pid : pids) {
+            waitpid(pid, nullptr, WNOHANG);
+            left = left || kill(pid, 0) == 0;
+        }
+        return !left;
+    });
+}
+
+// Whether the window shows with that name, compared as bytes however it
+// is encoded.
+bool Shows(Display* display, Window window, const std::string& name)
+{
+    XTextProperty title{};
+    const bool named = XGetWMName(display, window, &title) != 0 &&
+                       std::string(reinterpret_cast<const char*>(title.value), title.nitems) == name;
+    XFree(title.value);
+    XWindowAttributes attributes{};
+    return named && XGetWindowAttributes(display, window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
+// The top-level window showing with that name, 0 for none; one gone while
+// looked at is passed over.
+Window ShownWindowNamed(Display* display, const std::string& name)
+{
+    const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    Window root = 0, parent = 0, found = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+        for (unsigned i = 0; i < count && found == 0; ++i)
+            found = Shows(display, children[i], name) ? children[i] : 0;
+        XFree(children);
+    }
+    XSetErrorHandler(previous);
+    return found;
+}
+
+// What a window manager sends when the player closes the window.
+void AskToClose(Display* display, Window window)
+{
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &close);
+    XFlush(display);
+}
+
+// The reporter with a report and no sending, its only button Close.
+pid_t StartReporter(const std::string& program, const std::string& report)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        execl(program.c_str(), "CrashReporter", report.c_str(), "Quorb Swap", "Tarnquill", "0",
+              "http://127.0.0.1:1", "", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return child;
+}
+} // namespace
+
+// SDL's video reaches the session bus through libdbus, which starts one of
+// its own where none is known: dbus-launch and a dbus-daemon that outlive
+// the program, noted under its home. The box the reporter shows when its
+// window's font is missing starts none, on an X server of the test's own
+// with no session bus given.
+TEST(CrashCatcherTest, TheReportersBoxStartsNoSessionBusOfItsOwn)
+{
+    XServer server(24);
+    ASSERT_TRUE(server.Running()) << server.error;
+    Display* display = XOpenDisplay(server.display.c_str());
+    ASSERT_NE(display, nullptr);
+    TemporaryFolder home;
+    // Away from the program folder, the reporter finds no font beside it.
+    fs::copy_file(ReporterPath(), home / "CrashReporter");
+    fs::create_directory(home / "runtime");
+    fs::permissions(home / "runtime", fs::perms::owner_all);
+    home.WriteText("report.txt", "<MODULE>m</MODULE>");
+    const ScopedVariable shownOn("DISPLAY", server.display.c_str());
+    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    const ScopedVariable noBus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    const ScopedVariable ownHome("HOME", home.Path().c_str());
+    const ScopedVariable runtime("XDG_RUNTIME_DIR", (home / "runtime").c_str());
+    const OrphansComeHere orphans;
+    const pid_t reporter = StartReporter(home / "CrashReporter", home / "report.txt");
+    // A server without the core fonts the box is drawn with refuses it: the
+    // reporter then tells the report on standard error and ends by itself.
+    Window box = 0;
+    const bool shown =
+        WaitUntil([&] { return (box = ShownWindowNamed(display, "Quorb Swap - Unexpected Error")) != 0; },
+                  [reporter] { return Ended(reporter); });
+    if (shown)
+        AskToClose(display, box);
+    int status = 0;
+    const bool ended = EndsOfItself(reporter, status);
+    const std::vector<std::string> launched = RunningBelowUs({"dbus-launch", "dbus-daemon"});
+    EndAll(launched);
+    XCloseDisplay(display);
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the reporter " << HowItEnded(status);
+    EXPECT_EQ(launched, std::vector<std::string>{})
+        << "the reporter's box left a session bus of its own running";
+    EXPECT_FALSE(fs::exists(home / ".dbus"))
+        << "the reporter's box noted a session bus of its own under its home";
 }
 
 // Should the walk never end, the report made before it is there, saying
