@@ -21,7 +21,7 @@ import subprocess
 import sys
 import time
 
-from gamedriver import DEADLINE, BoardView, Game, Rest, temporary_data_home, wait_until
+from gamedriver import DEADLINE, BoardView, Game, LevelUpBanner, Rest, temporary_data_home, wait_until
 
 failures = []
 
@@ -214,8 +214,6 @@ SIGNS = {
 # The board's gold frame at its top corners and bottom right, which a
 # level-up or a level's end dims.
 BOARD_FRAME = (((640, 20), (201, 168, 114)), ((220, 20), (195, 161, 95)), ((620, 560), (179, 138, 72)))
-# The same under the level-up, which dims the whole screen with dark blue.
-LEVEL_UP = (((640, 20), (116, 97, 92)), ((220, 20), (113, 93, 81)), ((620, 560), (104, 80, 67)))
 UNKNOWN_SCREEN = "a screen the suite does not know"
 
 
@@ -250,8 +248,9 @@ RECOGNISERS = (
     *((name, lambda p, squares=squares: shows(p, squares), True) for name, squares in SIGNS.items()),
     ("the tutorial", lambda p: tutorial_shown(p), True),
     ("the title", lambda p: play_button(p), True),
+    # Before the board, which shows under the banner as it leaves.
+    ("the level-up", LevelUpBanner.shown, True),
     ("the board", lambda p: shows(p, BOARD_FRAME), True),
-    ("the level-up", lambda p: shows(p, LEVEL_UP), True),
     ("the board under an overlay (a level's end)", board_dimmed, False),
 )
 

@@ -5,12 +5,13 @@ saves them.
 
     ScreenReadersTest.py PROGRAM_DIR"""
 
+import glob
 import os
 import subprocess
 import sys
 import tempfile
 
-from gamedriver import Game, Picture, report
+from gamedriver import REST_SPAN, Game, LevelUpBanner, Picture, report
 from PlayThrough import MAP_STARTS, SCORE, find_start, map_square, screen_name, unscored
 
 failures = []
@@ -45,6 +46,23 @@ def main_menu_under_a_transition(program_dir):
                       os.path.join(art, "newgame.png"), "-geometry", "+202+420", "-composite",
                       os.path.join(art, "highscores.png"), "-geometry", "+0+441", "-composite",
                       "-fill", "#e08a3c", "-draw", "rectangle 190,90 610,480")
+
+
+def board_under(program_dir, banner, centre_y, dim=0.0, flash=0.0):
+    """The board's background with a row of every kind of piece, dimmed
+    with the level-up's dark blue and whitened by a firework's flash as
+    much as asked, and a banner of the program's over it all, centred at
+    the height given, as the game draws its level-up."""
+    art = os.path.join(program_dir, "graphics")
+    pieces = sorted(glob.glob(os.path.join(art, "quorbs", "qb[0-9]0.png")))
+    row = []
+    for i, piece in enumerate(pieces):
+        row += [piece, "-geometry", f"+{140 + 65 * i}+{centre_y - 28}", "-composite"]
+    return picture_of(os.path.join(art, "gameplay", "background.jpg"), "-resize", "800x600!", *row,
+                      "-fill", "rgb(0,0,64)", "-colorize", f"{dim * 100:.0f}%",
+                      "-fill", "white", "-colorize", f"{flash * 100:.0f}%",
+                      os.path.join(art, "gameplay", f"{banner}.png"), "-gravity", "center",
+                      "-geometry", f"+0{centre_y - 300:+d}", "-composite")
 
 
 def map_of_a_new_journey(program_dir):
@@ -87,6 +105,7 @@ class SlowGame:
 
 def main():
     program_dir = os.path.abspath(sys.argv[1])
+    LevelUpBanner.learn(program_dir)
 
     # The map is known with its start square; the main menu is never the
     # map, whatever of it a transition leaves.
@@ -105,6 +124,40 @@ def main():
     settled = Game.settled(game, "transition")
     expect(settled.mean() == screen.mean(), f"the screen at rest is the transition's frame "
            f"(mean colour {settled.mean()}, the screen's is {screen.mean()})")
+
+    # A rest spans its seconds in the game's time, not only its count of
+    # pictures: a loaded machine draws a frame now and then, and saves the
+    # same one for many pictures in a row.
+    game = SlowGame([passing] * 6 + [screen])
+    settled = Game.settled(game, "transition")
+    expect(settled.mean() == screen.mean(), f"a rest shorter than {REST_SPAN} s of the game's time is the "
+           f"transition's frame (mean colour {settled.mean()}, the screen's is {screen.mean()})")
+
+    # The screen the input leads to holds on every picture of its rest: a
+    # sign seen, gone and seen again is not yet the screen at rest, however
+    # little the rest of the picture moves.
+    def marked(shown):
+        return picture_of("-size", "800x600", "xc:#202060", *(["-fill", "white", "-draw", "rectangle 10,10 19,19"]
+                                                             if shown else []))
+
+    game = SlowGame([marked(True)] + [marked(False)] * 7 + [marked(True)])
+    settled = Game.settled(game, "sign", until=lambda p: p.mean_at(10, 10, 20, 20)[0] > 200)
+    unmarked_until = 8 * 0.25
+    expect(settled.taken - unmarked_until >= REST_SPAN, f"settled on a sign held only "
+           f"{settled.taken - unmarked_until:.2f} s of its rest (the rest spans {REST_SPAN} s)")
+
+    # The level-up is told by its banner on every picture where it shows:
+    # rising in from below, over the dimming and a firework's flash, and
+    # leaving over the board at the top; the level's end banner, in the
+    # same colours, never.
+    for centre, dim, flash in ((620, 0.10, 0.0), (300, 0.42, 0.0), (300, 0.42, 0.6), (300, 0.42, 1.0),
+                               (150, 0.2, 0.0), (-5, 0.0, 0.0)):
+        picture = board_under(program_dir, "levelup", centre, dim, flash)
+        expect(screen_name(picture) == "the level-up", f"the level-up at height {centre}, dimmed {dim}, flash "
+               f"{flash}, read as {screen_name(picture)}")
+    for centre in range(-40, 660, 20):
+        picture = board_under(program_dir, "Win", centre)
+        expect(not LevelUpBanner.shown(picture), f"the level's end banner at height {centre} read as the level-up")
 
     # A swap is read by the score: the refill may bring the kinds of every
     # cell it touched back, and then only the score tells it was made.

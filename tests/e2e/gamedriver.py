@@ -258,6 +258,8 @@ class Game:
         self.data_home = data_home
         if not BoardView.piece_hues:
             BoardView.learn_pieces(program_dir)
+        if not LevelUpBanner.points:
+            LevelUpBanner.learn(program_dir)
         self.renderer = renderer
         self.name = name
         self.shots_dir = shots_dir
@@ -786,3 +788,66 @@ class BoardView:
         flat = [cell.colour for column in self.cells for cell in column]
         mean = [sum(c[i] for c in flat) / len(flat) for i in range(3)]
         return sum(1 for c in flat if sum(abs(c[i] - mean[i]) for i in range(3)) > 30)
+
+
+class LevelUpBanner:
+    """The level-up's banner, read from the program's own art. It slides up
+    through the middle of the screen, over the board's dimming, the
+    fireworks and their white flash, so it shows as drawn on every picture
+    of the level-up but its first and last tenth of a second, when it
+    lies below or above the screen and the board shows as it is, or dimmed
+    by less than a tenth."""
+
+    # Points of the banner inside patches of one colour, which keep it when
+    # a smaller window scales the picture: (dx, dy) from its centre in the
+    # game's 800 x 600 space, and the colour.
+    points = []
+    height = 0
+    # Where the game draws its centre across, and how far from its own
+    # colour a point may read (the renderers filter a little).
+    CENTRE_X = 400
+    TOLERANCE = 40
+
+    @classmethod
+    def learn(cls, program_dir):
+        path = os.path.join(program_dir, "graphics", "gameplay", "levelup.png")
+        width, height = (int(v) for v in subprocess.run(["identify", "-format", "%w %h", path], capture_output=True,
+                                                         text=True, check=True).stdout.split())
+        raw = subprocess.run(["convert", path, "-depth", "8", "rgba:-"], capture_output=True, check=True).stdout
+
+        def rgba(x, y):
+            i = (y * width + x) * 4
+            return tuple(raw[i:i + 4])
+
+        def patch(x, y, reach=3):
+            colour = rgba(x, y)
+            return colour[3] == 255 and all(
+                rgba(x + dx, y + dy)[3] == 255 and max(abs(a - b) for a, b in zip(rgba(x + dx, y + dy), colour)) <= 8
+                for dx in (-reach, 0, reach) for dy in (-reach, 0, reach))
+
+        found = [(x - width // 2, y - height // 2, rgba(x, y)[:3])
+                 for y in range(3, height - 3, 4) for x in range(3, width - 3, 4) if patch(x, y)]
+        # A few dozen, spread over the whole banner: enough on a part of it.
+        cls.points = found[::max(len(found) // 60, 1)]
+        cls.height = height
+
+    @classmethod
+    def shown(cls, picture):
+        """Whether the banner shows, wholly or an eighth of it at least (its
+        tops on the way in), at any height it passes through."""
+        if not cls.points:
+            raise RuntimeError("the level-up's banner was not read from the program's art")
+        for centre in range(-cls.height // 2, 600 + cls.height // 2):
+            seen = [(dx, dy, colour) for dx, dy, colour in cls.points if 0 <= centre + dy < 600]
+            if len(seen) * 8 < len(cls.points):
+                continue
+            misses = 0
+            for dx, dy, colour in seen:
+                shown = picture.at(cls.CENTRE_X + dx, centre + dy)
+                if max(abs(a - b) for a, b in zip(shown, colour)) > cls.TOLERANCE:
+                    misses += 1
+                    if misses * 8 > len(seen):
+                        break
+            else:
+                return True
+        return False
