@@ -1132,40 +1132,43 @@ TEST_F(GameSaveTest, AFileThatCannotBeReadIsToldAndNeverWrittenOver)
     for (const char* name : {"config.cfg", "Profiles"})
         fs::copy(folder / name, copy / name, fs::copy_options::recursive);
 
-    // One start and one save, as the game makes them, in a child of its own.
+    // One start and one save, as the game makes them, in a child of its own;
+    // one held longer than the bound ends by its alarm, told as such.
     const auto startAndSave = [&](unsigned bound) {
-        return RunInChild([&] {
-            alarm(bound);
-            if (!ObeyFileModes())
-                _exit(kCannotDropCapabilities);
-            FileProblems::SetListener([&](const FileProblems::Problem& problem) {
-                std::fprintf(stderr, "told: %s\n", app.fileNotices.TextOf(problem).CStr());
-            });
-            app.LoadSharedFiles();
-            app.LoadConfig();
-            // A new Speed game is started, without reading the save it
-            // replaces.
-            // Each left as the player leaves it: a save refused says why.
-            for (GameMode mode : kModes) {
-                NewGame(mode, mode != GameMode::Speed)->Initialize();
-                if (!games.back()->Save())
-                    std::fprintf(stderr, "leave: %s\n",
-                                 app.fileNotices.TakeReason(games.back()->GetSavePath()).CStr());
-            }
-            // A Speed game lost takes its save away, but not one that could
-            // not be read.
-            Game* lost = StartedGame(GameMode::Speed);
-            lost->deleteSave = 1;
-            lost->Save();
-            app.SaveConfig();
-            app.profiles.Save();
-            for (HighScoreList* table : {&app.journeyScores, &app.casualScores, &app.speedScores})
-                table->Save();
-            const GamePicker resume(&app, false);
-            for (const String& words : resume.unreadable)
-                std::fprintf(stderr, "resume: %s\n", words.CStr());
-            _exit(0);
-        });
+        return RunInChild(
+            [&] {
+                alarm(bound);
+                if (!ObeyFileModes())
+                    _exit(kCannotDropCapabilities);
+                FileProblems::SetListener([&](const FileProblems::Problem& problem) {
+                    std::fprintf(stderr, "told: %s\n", app.fileNotices.TextOf(problem).CStr());
+                });
+                app.LoadSharedFiles();
+                app.LoadConfig();
+                // A new Speed game is started, without reading the save it
+                // replaces.
+                // Each left as the player leaves it: a save refused says why.
+                for (GameMode mode : kModes) {
+                    NewGame(mode, mode != GameMode::Speed)->Initialize();
+                    if (!games.back()->Save())
+                        std::fprintf(stderr, "leave: %s\n",
+                                     app.fileNotices.TakeReason(games.back()->GetSavePath()).CStr());
+                }
+                // A Speed game lost takes its save away, but not one that could
+                // not be read.
+                Game* lost = StartedGame(GameMode::Speed);
+                lost->deleteSave = 1;
+                lost->Save();
+                app.SaveConfig();
+                app.profiles.Save();
+                for (HighScoreList* table : {&app.journeyScores, &app.casualScores, &app.speedScores})
+                    table->Save();
+                const GamePicker resume(&app, false);
+                for (const String& words : resume.unreadable)
+                    std::fprintf(stderr, "resume: %s\n", words.CStr());
+                _exit(0);
+            },
+            kChildPatience + std::chrono::seconds(bound));
     };
     const auto started = std::chrono::steady_clock::now();
     const ChildExit readable = startAndSave(0);

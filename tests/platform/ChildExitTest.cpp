@@ -3,9 +3,13 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -53,6 +57,15 @@ ChildExit EndInChild(const std::function<int()>& body)
         ended.code = WEXITSTATUS(status);
     return ended;
 }
+
+// As a child caught in a loop under SDL, whose handler takes SIGTERM.
+[[noreturn]] void Spin()
+{
+    signal(SIGTERM, SIG_IGN);
+    for (volatile bool spinning = true; spinning;) {
+    }
+    _exit(0);
+}
 } // namespace
 
 // Whatever a forked child's statement does, the child ends there with a
@@ -99,4 +112,73 @@ TEST(ChildExitTest, AChildThatThrowsOrFailsEndsWithACodeOfItsOwnAndFailsTheTest)
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(std::string(failures[0].message()).find("threw: no folder"), std::string::npos)
         << failures[0].message();
+}
+
+// A child that does not end (in a loop, deaf to SIGTERM) fails the test
+// once the patience is out, killed: the suite does not wait for ctest's
+// limit, nor leave it spinning.
+TEST(ChildExitTest, AChildThatDoesNotEndIsKilledAndFailsTheTest)
+{
+    const auto began = std::chrono::steady_clock::now();
+    ChildExit ran{0, ""};
+    const auto failures = FailuresOf([&] {
+        ran = RunInChild(
+            [] {
+                std::fputs("spinning\n", stderr);
+                Spin();
+            },
+            std::chrono::seconds(1));
+    });
+    EXPECT_LT(std::chrono::steady_clock::now() - began, kLoadedMachinePatience);
+    EXPECT_EQ(ran.code, -1);
+    ASSERT_EQ(failures.size(), 1u);
+    const std::string message = failures[0].message();
+    EXPECT_NE(message.find("did not end within 1 s, and was killed; it said: spinning"), std::string::npos)
+        << message;
+}
+
+// Nor does a child outlive the process that runs it: one killed takes the
+// child along, however deaf to SIGTERM.
+TEST(ChildExitTest, AChildEndsWithTheProcessThatRunsIt)
+{
+    const struct
+    {
+        const char* what;
+        void (*run)(int told); // tells the child's pid, then waits for it
+    } cases[] = {
+        {"RunInChild",
+         [](int told) {
+             RunInChild([told] {
+                 const pid_t self = getpid();
+                 if (write(told, &self, sizeof(self)) == sizeof(self))
+                     Spin();
+             });
+         }},
+        {"StartWorkingChild",
+         [](int told) {
+             const pid_t child = StartWorkingChild(Spin);
+             if (write(told, &child, sizeof(child)) == sizeof(child))
+                 waitpid(child, nullptr, 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        const ChildExit watched = RunInChild([&c] {
+            // The child, orphaned, is this process's to see end.
+            ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+            int ends[2];
+            ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+            const pid_t runner = StartWorkingChild([&c, &ends] { c.run(ends[1]); });
+            close(ends[1]);
+            ASSERT_GT(runner, 0);
+            pid_t child = -1;
+            const bool told = read(ends[0], &child, sizeof(child)) == sizeof(child) && child > 0;
+            close(ends[0]);
+            kill(runner, SIGKILL);
+            waitpid(runner, nullptr, 0);
+            ASSERT_TRUE(told) << "the runner started no child";
+            std::string how;
+            EXPECT_TRUE(AdoptedEnds(child, how)) << "the child outlived the process running it: " << how;
+        });
+        EXPECT_EQ(watched.code, 0) << c.what << ": " << watched.errorText;
+    }
 }

@@ -114,6 +114,13 @@ bool XServer::Running()
     return !display.empty();
 }
 
+void EndWithParent(pid_t parent, int signal)
+{
+    prctl(PR_SET_PDEATHSIG, signal);
+    if (getppid() != parent)
+        _exit(127);
+}
+
 bool XServer::Held(int number)
 {
     const std::string n = std::to_string(number);
@@ -144,9 +151,7 @@ bool XServer::Start(int number, int depth)
         // another thread, an abort) leaves its servers undestroyed: they end
         // with it, and none holds the test runner's output open meanwhile,
         // which would keep the runner waiting for an end that came.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)
-            _exit(127);
+        EndWithParent(parent, SIGTERM);
         dup2(messages->Fd(), STDOUT_FILENO);
         dup2(messages->Fd(), STDERR_FILENO);
         const std::string screen = "1024x768x" + std::to_string(depth);

@@ -7,6 +7,10 @@
 // How a child process ended, in words ("with exit status 1", "by signal 9").
 std::string HowItEnded(int status);
 
+// In a forked child: it is sent the signal when the thread that forked it
+// ends, and ends at once when that happened before it could ask.
+void EndWithParent(pid_t parent, int signal);
+
 // A file in the temporary folder a child process writes its messages to:
 // the last of them say why it failed. Only the child it is handed to holds
 // it open: not a process started meanwhile, nor a later server.
