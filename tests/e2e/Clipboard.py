@@ -19,6 +19,7 @@ import ctypes
 import ctypes.util
 import os
 import signal
+import socket
 import struct
 import subprocess
 import sys
@@ -294,17 +295,35 @@ class OwnXServer:
         raise RuntimeError("no display number was free for an X server of the test's own")
 
     def start(self, number):
-        """True once the server takes clients; it writes its number then."""
-        ready, told = os.pipe()
-        self.process = subprocess.Popen(["Xvfb", f":{number}", "-displayfd", str(told), "-screen", "0", "1024x768x24",
-                                         "-nolisten", "tcp", "-noreset"], pass_fds=(told,),
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(told)
-        with os.fdopen(ready) as said:
-            if said.readline().strip():
-                return True
-        self.process.wait()
+        """True once the server takes clients. Told no -displayfd, it holds
+        its number with a lock file naming it, which every X server and
+        xvfb-run honour: its socket alone holds no number for a server in
+        another network namespace, whose abstract socket is apart."""
+        self.process = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                                         "-noreset"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        settled = wait_until(f"the X server on :{number}",
+                             lambda: self.process.poll() is not None or self.answers(number), every=0.01, or_last=True)
+        if settled and self.process.poll() is None:
+            return True
+        self.end()
         return False
+
+    def answers(self, number):
+        """Whether our server holds the number's lock and takes a client: it
+        listens before its screen is set up, and answers once it is."""
+        try:
+            with open(f"/tmp/.X{number}-lock") as lock:
+                if int(lock.read()) != self.process.pid:
+                    return False
+            with socket.socket(socket.AF_UNIX) as client:
+                client.settimeout(DEADLINE)
+                client.connect(f"/tmp/.X11-unix/X{number}")
+                # A client's first words: its byte order (least significant
+                # byte first), protocol 11.0, no authorization.
+                client.sendall(struct.pack("<BxHHHHxx", ord("l"), 11, 0, 0, 0))
+                return client.recv(1) == b"\x01"
+        except (OSError, ValueError):
+            return False
 
     def end(self):
         """As at a logout: its clients' connections break as at a crash, and

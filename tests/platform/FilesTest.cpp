@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include "support/FileModes.h"
+#include "support/Namespaces.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -627,34 +628,6 @@ TEST(FilesTest, MakePrivateChangesOnlyThePlayersOwnFiles)
 namespace {
 constexpr int kNoMountNamespace = 3;
 
-bool WriteTo(const char* path, const std::string& text)
-{
-    const int fd = open(path, O_WRONLY | O_CLOEXEC);
-    const bool written = fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    if (fd >= 0)
-        close(fd);
-    return written;
-}
-
-// A mount namespace of its own, whose mounts go nowhere else: root's, or
-// one in a user namespace of its own where this user stays who it is (so
-// its files stay its own). False when neither can be made: a sandbox may
-// forbid both.
-bool EnterMountNamespace()
-{
-    const std::string uid = std::to_string(geteuid());
-    const std::string gid = std::to_string(getegid());
-    if (unshare(CLONE_NEWNS) != 0) {
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-            return false;
-        WriteTo("/proc/self/setgroups", "deny");
-        if (!WriteTo("/proc/self/uid_map", uid + " " + uid + " 1") ||
-            !WriteTo("/proc/self/gid_map", gid + " " + gid + " 1"))
-            return false;
-    }
-    return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-}
-
 // The rows planted and MakePrivate run in a child of a mount namespace of
 // its own, their mounts gone with it; false when no such namespace can be
 // made here.
@@ -667,7 +640,7 @@ bool PlantAndMakePrivateMounted(const TemporaryFolder& folder, const std::vector
     const pid_t child = fork();
     if (child == 0) {
         close(report[0]);
-        if (!EnterMountNamespace())
+        if (!EnterNamespaces(CLONE_NEWNS))
             _exit(kNoMountNamespace);
         std::ostringstream text;
         for (const Found& row : PlantAndMakePrivate(folder, rows))

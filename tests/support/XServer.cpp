@@ -2,6 +2,7 @@
 
 #include "support/Eventually.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -12,6 +13,8 @@
 #include <fstream>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -19,26 +22,53 @@
 namespace {
 constexpr int kFirstDisplay = 140;
 constexpr int kAttempts = 40;
-// A server starting on a loaded machine can take long to say it is up; one
-// that cannot start ends, which ends the wait at once.
+// A server starting on a loaded machine can take long to answer; one that
+// cannot start ends, which ends the wait at once.
 constexpr int kReadyMilliseconds =
     static_cast<int>(std::chrono::milliseconds(kLoadedMachinePatience).count());
-// What the server says when another one holds its socket.
-constexpr const char* kCannotListen = "Cannot establish any listening sockets";
+// What the server says when another one holds its socket, or its lock.
+constexpr const char* kTakenMeanwhile[] = {"Cannot establish any listening sockets",
+                                           "Server is already active"};
 
-
-// The server writes its number once it takes clients, and a line's end
-// after it, each on its own: it ends when it cannot write the second. It
-// ends without a word there when it cannot start. True once the line came.
-bool ReadsALine(int fd)
+std::string LockPath(int number)
 {
-    pollfd wait{fd, POLLIN, 0};
-    char written = 0;
-    while (poll(&wait, 1, kReadyMilliseconds) == 1 && read(fd, &written, 1) == 1) {
-        if (written == '\n')
-            return true;
-    }
-    return false;
+    return "/tmp/.X" + std::to_string(number) + "-lock";
+}
+
+std::string SocketPath(int number)
+{
+    return "/tmp/.X11-unix/X" + std::to_string(number);
+}
+
+// The process a lock file names, as X servers write it; -1 when none does.
+pid_t LockHolder(int number)
+{
+    std::ifstream lock(LockPath(number));
+    long holder = -1;
+    lock >> holder;
+    return lock ? static_cast<pid_t>(holder) : -1;
+}
+
+// Whether the server on the number's socket takes a client: it listens
+// before its screen is set up, and answers once it is.
+bool Answers(int number)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    SocketPath(number).copy(address.sun_path, sizeof(address.sun_path) - 1);
+    // A client's first words: its byte order (least significant byte
+    // first), protocol 11.0, no authorization.
+    const unsigned char hello[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    pollfd answer{fd, POLLIN, 0};
+    char accepted = 0;
+    const bool answered =
+        fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+        send(fd, hello, sizeof(hello), MSG_NOSIGNAL) == ssize_t(sizeof(hello)) &&
+        poll(&answer, 1, kReadyMilliseconds) == 1 && read(fd, &accepted, 1) == 1 && accepted == 1;
+    if (fd >= 0)
+        close(fd);
+    return answered;
 }
 } // namespace
 
@@ -95,7 +125,8 @@ XServer::XServer(int depth)
         if (Start(number, depth))
             return;
         // A server that failed for a reason of its own would fail again.
-        if (!Held(number) && !messages->Says(kCannotListen))
+        if (!Held(number) && std::none_of(std::begin(kTakenMeanwhile), std::end(kTakenMeanwhile),
+                                          [this](const char* said) { return messages->Says(said); }))
             return;
     }
     error = "every display number from " + std::to_string(kFirstDisplay) + " to " +
@@ -123,30 +154,20 @@ void EndWithParent(pid_t parent, int signal)
 
 bool XServer::Held(int number)
 {
-    const std::string n = std::to_string(number);
-    return std::filesystem::exists("/tmp/.X" + n + "-lock") || std::filesystem::exists("/tmp/.X11-unix/X" + n);
+    return std::filesystem::exists(LockPath(number)) || std::filesystem::exists(SocketPath(number));
 }
 
 bool XServer::Start(int number, int depth)
 {
-    int ready[2];
-    if (pipe(ready) != 0) {
-        error = "no pipe for the X server";
-        return false;
-    }
     messages = std::make_unique<MessageFile>();
-    std::string name(":");
-    name += std::to_string(number);
+    const std::string name = ":" + std::to_string(number);
     const pid_t parent = getpid();
     pid = fork();
     if (pid < 0) {
         error = std::string("the X server could not be started: fork failed: ") + std::strerror(errno);
-        close(ready[0]);
-        close(ready[1]);
         return false;
     }
     if (pid == 0) {
-        close(ready[0]);
         // A test's child process that a fault ends at once (exit() on
         // another thread, an abort) leaves its servers undestroyed: they end
         // with it, and none holds the test runner's output open meanwhile,
@@ -155,22 +176,27 @@ bool XServer::Start(int number, int depth)
         dup2(messages->Fd(), STDOUT_FILENO);
         dup2(messages->Fd(), STDERR_FILENO);
         const std::string screen = "1024x768x" + std::to_string(depth);
-        const std::string fd = std::to_string(ready[1]);
-        // A server resets when its last client leaves and refuses clients
-        // meanwhile: a program that looks at the desktop before it opens its
-        // window would find no display.
-        execlp("Xvfb", "Xvfb", name.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-               "tcp", "-noreset", static_cast<char*>(nullptr));
+        // Told no -displayfd, the server holds its number with a lock file
+        // naming it, which every X server and xvfb-run honour: its socket
+        // alone is no hold on a number for a server in another network
+        // namespace, whose abstract socket is apart. A server resets when
+        // its last client leaves and refuses clients meanwhile: a program
+        // that looks at the desktop before it opens its window would find
+        // no display.
+        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+               static_cast<char*>(nullptr));
         std::fprintf(stderr, "Xvfb could not be run (is it installed?)\n");
         _exit(127);
     }
-    close(ready[1]);
-    const bool answered = ReadsALine(ready[0]);
-    close(ready[0]);
-    if (answered) {
+    const pid_t server = pid;
+    bool ended = false;
+    if (WaitUntil([&] { return LockHolder(number) == server && Answers(number); },
+                  [&] { return ended = waitpid(server, nullptr, WNOHANG) == server; })) {
         display = name;
         return true;
     }
+    if (ended)
+        pid = -1;
     Stop();
     const std::string said = messages->LastLines();
     error = "Xvfb did not start on " + name + ": " +

@@ -38,11 +38,13 @@ class MessageFile
 // An X server of our own (Xvfb, 1024 x 768 at the depth given, no 3D
 // hardware), on a display number no other server holds: one with neither a
 // lock file nor a socket, as xvfb-run -a picks, above the numbers xvfb-run
-// takes first so that a test run starting meanwhile keeps its own. A number
-// taken in between makes the server fail; the next one is tried. So is one
-// whose socket has no file to show for it: a server in a sandbox with a
-// /tmp of its own listens on the abstract name alone, and ours then cannot
-// listen. The server ends with the object.
+// takes first so that a test run starting meanwhile keeps its own. The
+// server holds its number with a lock file naming it, as X servers do. A
+// number taken in between makes the server fail; the next one is tried. So
+// is one whose socket has no file to show for it: a server in a sandbox
+// with a /tmp of its own listens on the abstract name alone, and ours then
+// cannot listen. The server ends with the object, or with the thread that
+// made it.
 class XServer
 {
   public:
@@ -54,6 +56,8 @@ class XServer
     // False once the server has ended, or never started; the error then
     // says why. A server gone under a program is why the program failed.
     bool Running();
+    // The server's process; -1 when none runs.
+    pid_t Pid() const { return pid; }
 
     std::string display; // ":N"; empty when no server started
     std::string error;   // why not
