@@ -249,6 +249,12 @@ void Game::Resume()
     if (pauseCount == 1)
         PauseBoardSounds(false);
     Gadget::Resume();
+    // A menu, a tutorial page or a notice that held the game gives it back
+    // as the window goes (the click that closed it and the focus leaving
+    // in one go): the pause asked meanwhile found the game paused already,
+    // and the pause screen takes it over now.
+    if (pauseCount == 0)
+        application->PauseWhileAway();
 }
 
 void Game::PauseBoardSounds(bool paused)

@@ -11,11 +11,13 @@
 #include "game/InfoDialog.h"
 #include "game/LoseOverlay.h"
 #include "game/PauseOverlay.h"
+#include "game/PopupMenu.h"
 #include "game/Map.h"
 #include "game/ProfileManagerDialog.h"
 #include "game/Quorb.h"
 #include "game/ReadyOverlay.h"
 #include "game/TitleScreen.h"
+#include "game/Tutor.h"
 #include "game/Transition.h"
 
 #include "platform/Window.h"
@@ -488,6 +490,66 @@ TEST(QuorbSwapApp, ProgressThatCannotBeReadIsNeverSavedOver)
     }
 }
 
+namespace {
+
+int CountPauseScreens(ScriptedQuorbSwapApp& app)
+{
+    int count = 0;
+    for (int i = 0; i < app.rootGadgets.live.Count(); ++i)
+        if (auto* pause = dynamic_cast<PauseOverlay*>(static_cast<Object*>(app.rootGadgets.live.Get(i))))
+            count += pause->killed ? 0 : 1;
+    return count;
+}
+
+// The focus change, taken by the window's own pump as a player's would be.
+void ChangeFocus(ScriptedQuorbSwapApp& app, SdlEventInjector::WindowChange change)
+{
+    SdlEventInjector::Window(change);
+    app.PumpMessages();
+}
+
+// A message of the desktop's, posted as the thread that hears the buses
+// posts it, and taken by the window's pump.
+void FromTheDesktop(ScriptedQuorbSwapApp& app, uint32_t message, uint32_t wParam)
+{
+    Platform::Window::PostFromThread(message, wParam, 0);
+    app.PumpMessages();
+}
+
+// A new game of the mode once the screen has settled; a Speed game's clock
+// started by a swap, taken or not. The mode is read when the step runs.
+void NewGameWithItsClock(ScriptedQuorbSwapApp& app, const GameMode& mode)
+{
+    app.When([&] { return Settled(app); },
+             [&] {
+                 app.gameMode = mode;
+                 app.resumeGame = false;
+                 app.GoToGame(false);
+             });
+    app.When([&] { return mode != GameMode::Speed || IdleBoard(app) != nullptr; },
+             [&] {
+                 if (mode != GameMode::Speed)
+                     return;
+                 Board& board = *IdleBoard(app);
+                 for (int column : {3, 4}) {
+                     const Point at = CellCentre(board, column, 3);
+                     app.input.Click(int(at.x), int(at.y));
+                 }
+             });
+}
+
+// Once the window is back, a click on the pause screen, where there is one.
+void ResumeOnceBack(ScriptedQuorbSwapApp& app)
+{
+    app.When([&] { return app.active; },
+             [&] {
+                 if (PauseOverlay* pause = app.Find<PauseOverlay>())
+                     app.ClickOn(*pause);
+             });
+}
+
+} // namespace
+
 // A press and the focus going, taken in one pump: the press is acted on
 // first, the focus loss at once after it, and the pause screen that opens
 // stays. A press on the neighbour of the chosen piece swaps the two; a press
@@ -544,43 +606,11 @@ TEST(QuorbSwapApp, APressJustBeforeTheFocusGoesIsActedOnBeforeThePause)
                      EXPECT_EQ(app.buttonsDown, 0) << c.what;
                      SdlEventInjector::Window(SdlEventInjector::WindowChange::FocusGained);
                  });
-        app.When([&] { return app.active; },
-                 [&] {
-                     if (PauseOverlay* pause = app.Find<PauseOverlay>())
-                         app.ClickOn(*pause);
-                 });
+        ResumeOnceBack(app);
     }
     app.When([&] { return !app.game->IsPaused(); }, [&] { app.Quit(); });
     harness.RunAndClose();
 }
-
-namespace {
-
-int CountPauseScreens(ScriptedQuorbSwapApp& app)
-{
-    int count = 0;
-    for (int i = 0; i < app.rootGadgets.live.Count(); ++i)
-        if (auto* pause = dynamic_cast<PauseOverlay*>(static_cast<Object*>(app.rootGadgets.live.Get(i))))
-            count += pause->killed ? 0 : 1;
-    return count;
-}
-
-// The focus change, taken by the window's own pump as a player's would be.
-void ChangeFocus(ScriptedQuorbSwapApp& app, SdlEventInjector::WindowChange change)
-{
-    SdlEventInjector::Window(change);
-    app.PumpMessages();
-}
-
-// A message of the desktop's, posted as the thread that hears the buses
-// posts it, and taken by the window's pump.
-void FromTheDesktop(ScriptedQuorbSwapApp& app, uint32_t message, uint32_t wParam)
-{
-    Platform::Window::PostFromThread(message, wParam, 0);
-    app.PumpMessages();
-}
-
-} // namespace
 
 // The game refuses to pause while a screen switch runs; a pause asked then
 // (the window gone to the background, or minimized for the screen saver or
@@ -647,22 +677,7 @@ TEST(QuorbSwapApp, AGameArrivingWhileTheWindowIsAwayArrivesPaused)
     int markedAt = 0;
     float marked = 0.0f;
     for (const Case& c : cases) {
-        app.When([&] { return Settled(app); },
-                 [&] {
-                     app.gameMode = c.mode;
-                     app.resumeGame = false;
-                     app.GoToGame(false);
-                 });
-        if (c.mode == GameMode::Speed)
-            // A swap, taken or not, starts the Speed game's clock.
-            app.When([&] { return IdleBoard(app) != nullptr; },
-                     [&] {
-                         Board& board = *IdleBoard(app);
-                         for (int column : {3, 4}) {
-                             const Point at = CellCentre(board, column, 3);
-                             app.input.Click(int(at.x), int(at.y));
-                         }
-                     });
+        NewGameWithItsClock(app, c.mode);
         app.When([&] { return c.mode == GameMode::Journey ? app.game->map != nullptr : IdleBoard(app) != nullptr; },
                  [&] { c.start(app); });
         // The moment after the click, before the game it leads to exists.
@@ -687,15 +702,97 @@ TEST(QuorbSwapApp, AGameArrivingWhileTheWindowIsAwayArrivesPaused)
                          EXPECT_EQ(CountPauseScreens(app), 1) << c.what;
                          c.back(app);
                      });
-            app.When([&] { return app.active; },
-                     [&] {
-                         if (PauseOverlay* pause = app.Find<PauseOverlay>())
-                             app.ClickOn(*pause);
-                     });
+            ResumeOnceBack(app);
         }
         // What stood still was a clock that runs: once played, it moves.
         app.When([&] { return !app.game->IsPaused() && c.clock(app) != marked; },
                  [&] { app.CloseAllScreens(); });
+    }
+    app.When([&] { return app.game == nullptr; }, [&] { app.Quit(); });
+    harness.RunAndClose();
+}
+
+// A tutorial page or the menu holds the game paused, and a pause asked
+// meanwhile finds it paused already. Closed by a click as the window goes,
+// in one pump, the page or menu gives the game back paused, under one pause
+// screen, its clock standing still until the player is back.
+TEST(QuorbSwapApp, AGameGivenBackAsTheWindowGoesStaysPaused)
+{
+    using App = ScriptedQuorbSwapApp;
+    struct Case
+    {
+        const char* what;
+        GameMode mode;
+        // Opens what holds the game, from a game at rest.
+        std::function<void(App&)> open;
+        // Its button that gives the game back, once it stands to be clicked.
+        std::function<const Gadget*(App&)> closer;
+        // What runs down in the game given back, while it plays.
+        std::function<float(App&)> clock;
+    };
+    const Case cases[] = {
+        {"a duel's tutorial page, from the journey's map", GameMode::Journey,
+         [](App& app) {
+             std::fill(std::begin(app.progress.tutorialShown), std::end(app.progress.tutorialShown), 0);
+             app.game->levelType = LevelType::Duel;
+             app.game->mapDifficulty = 50;
+             app.game->StartLevel(true);
+         },
+         [](App& app) -> const Gadget* {
+             const Tutor* tutor = app.transition ? nullptr : app.game->tutor;
+             return tutor && tutor->page > 0 && tutor->okButton.initialised ? &tutor->okButton : nullptr;
+         },
+         [](App& app) {
+             const ReadyOverlay* banner = app.game->board->readyOverlay;
+             return banner ? banner->phase : -1.0f;
+         }},
+        {"the menu over a Speed game", GameMode::Speed, [](App& app) { app.game->OpenPopupMenu(); },
+         [](App& app) -> const Gadget* {
+             const PopupMenu* menu = app.popupMenu;
+             return menu && menu->backToGameButton.initialised ? &menu->backToGameButton : nullptr;
+         },
+         [](App& app) { return app.game->board->pressure; }},
+    };
+    GameAppHarness harness;
+    App& app = harness.Start();
+    app.When([&] { return Settled(app); }, [&] { EnterProfile(app); });
+    int markedAt = 0;
+    float marked = 0.0f;
+    for (const Case& c : cases) {
+        NewGameWithItsClock(app, c.mode);
+        // The Speed game's clock runs before its menu opens.
+        app.When([&] { return c.mode == GameMode::Journey ? app.game->map != nullptr
+                                                          : IdleBoard(app) != nullptr && c.clock(app) > 0.0f; },
+                 [&] { c.open(app); });
+        app.When([&] { return c.closer(app) != nullptr; },
+                 [&] {
+                     const Gadget& button = *c.closer(app);
+                     const Point at = button.GetAbsolutePosition();
+                     const int x = int(at.x + button.rect.w / 2), y = int(at.y + button.rect.h / 2);
+                     SdlEventInjector::MouseMotion(x, y);
+                     SdlEventInjector::MouseButton(x, y, SdlEventInjector::Button::Left, true);
+                     SdlEventInjector::MouseButton(x, y, SdlEventInjector::Button::Left, false);
+                     SdlEventInjector::Window(SdlEventInjector::WindowChange::FocusLost);
+                     app.PumpMessages();
+                     EXPECT_FALSE(app.active) << c.what;
+                     markedAt = app.updates;
+                     marked = c.clock(app);
+                 });
+        app.When([&] { return app.updates >= markedAt + 50; },
+                 [&] {
+                     EXPECT_EQ(c.closer(app), nullptr) << c.what << ": the click closed it";
+                     EXPECT_TRUE(app.game->IsPaused()) << c.what;
+                     EXPECT_EQ(CountPauseScreens(app), 1) << c.what;
+                     EXPECT_EQ(c.clock(app), marked) << c.what << ": it ran on while the player was away";
+                     ChangeFocus(app, SdlEventInjector::WindowChange::FocusGained);
+                 });
+        ResumeOnceBack(app);
+        // What stood still was a clock that runs: once played, it moves.
+        app.When([&] { return !app.game->IsPaused() && c.clock(app) != marked; },
+                 [&] {
+                     std::fill(std::begin(app.progress.tutorialShown), std::end(app.progress.tutorialShown), 1);
+                     app.CloseAllScreens();
+                 });
     }
     app.When([&] { return app.game == nullptr; }, [&] { app.Quit(); });
     harness.RunAndClose();
